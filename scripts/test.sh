@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# `make test`: installs what is missing, builds, starts Xvfb and a sound server, runs
+# every test; then runs the unit and integration tests again built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers for a short while.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+. scripts/xvfb.sh
+. scripts/sound.sh
+trap 'tessal_stop_sound; tessal_stop_xvfb' EXIT
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+
+tessal_start_xvfb 1920x1080
+tessal_start_sound
+
+echo "== tests"
+ctest --test-dir build --output-on-failure -j"$jobs" -LE fuzz
+
+echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSAL_SANITIZE=ON \
+  -DTESSAL_WERROR=OFF -DTESSAL_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" -L 'unit|integration'
+
+echo "== fuzzers (short runs; \`make fuzz\` runs them longer)"
+scripts/fuzz.sh 20

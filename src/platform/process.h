@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+namespace tessal {
+
+// What the program knows of its own process.
+class Process {
+ public:
+  virtual ~Process() = default;
+  // The command line without the program's name: the arguments joined by one blank.
+  virtual std::string ArgumentText() const = 0;
+  // The folder that holds the settings file: the executable's folder when it is
+  // writable or already holds Tessal.ini, else $XDG_CONFIG_HOME/tessal (created).
+  virtual std::string ExecutableFolder() const = 0;
+  // The separator between a folder and a file name.
+  virtual char PathSeparator() const { return '/'; }
+  // Ends the process at once: flushes the X connection (so grabs and the cursor are
+  // released) and exits without running further handlers. A test double throws.
+  [[noreturn]] virtual void EndNow(int status) = 0;
+};
+
+}  // namespace tessal

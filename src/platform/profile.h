@@ -1,0 +1,24 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tessal {
+
+// GetPrivateProfileStringA / WritePrivateProfileStringA. Every text is code page 932
+// bytes; the path is a file system path.
+class Profile {
+ public:
+  virtual ~Profile() = default;
+  // The value of key in section, or `fallback` when the file, section or key is
+  // missing; at most size - 1 bytes of it (the A function's buffer holds a NUL too).
+  virtual std::string GetPrivateProfileStringA(std::string_view section, std::string_view key,
+                                               std::string_view fallback, size_t size,
+                                               std::string_view path) = 0;
+  // Creates the file, section and key as needed and replaces an existing value in
+  // place. The file is replaced atomically; false when it could not be written.
+  virtual bool WritePrivateProfileStringA(std::string_view section, std::string_view key,
+                                          std::string_view value, std::string_view path) = 0;
+};
+
+}  // namespace tessal

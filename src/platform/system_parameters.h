@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+namespace tessal {
+
+inline constexpr uint32_t SPI_SETSCREENSAVEACTIVE = 17;
+inline constexpr uint32_t SPI_SETSCREENSAVERRUNNING = 97;
+
+// SystemParametersInfoA for the two saver flags. "A saver runs" makes the saver window
+// take the keyboard and pointer grab once it is shown; "stopped" releases it. Screen
+// saving stays on: SPI_SETSCREENSAVEACTIVE changes nothing on X11 and is only recorded.
+class SystemParameters {
+ public:
+  virtual ~SystemParameters() = default;
+  virtual bool SystemParametersInfoA(uint32_t action, int32_t uiParam, void* pvParam,
+                                     uint32_t fWinIni) = 0;
+  // The flag as the last SPI_SETSCREENSAVERRUNNING call left it.
+  virtual bool SaverRunning() const = 0;
+};
+
+}  // namespace tessal

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tessal {
+
+// The user's settings and the two fixed wave values, zero and empty at process start,
+// filled once by LoadSettings. MaxSwell, PhaseStep and SwellHold belong to the main
+// module; BgmKind, BgmRepeat and BgmFile to the music module. Text is UTF-8.
+struct SettingsRecord {
+  int16_t MaxSwell = 0;
+  int16_t PhaseStep = 0;
+  int16_t SwellHold = 0;
+  int16_t BgmKind = 0;
+  int16_t BgmRepeat = 0;
+  std::string BgmFile;
+};
+
+}  // namespace tessal
