@@ -31,4 +31,8 @@ function(tessal_test_dir name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "TESSAL_SOURCE_DIR=${PROJECT_SOURCE_DIR};TESSAL_BINARY_DIR=${PROJECT_BINARY_DIR};TESSAL_EXE=$<TARGET_FILE:tessal>;${A_ENV}")
+  if(A_LABEL STREQUAL "e2e")
+    # One display for the whole run: end-to-end tests take turns on it.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xdisplay)
+  endif()
 endfunction()

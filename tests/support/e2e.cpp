@@ -1,0 +1,146 @@
+#include "e2e.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
+#include <QtGui/QPainter>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace tessal::e2e {
+
+bool HaveDisplay() {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  const bool ok = c && !xcb_connection_has_error(c);
+  if (c) xcb_disconnect(c);
+  return ok;
+}
+
+QString TessalExe() {
+  const QString exe = qEnvironmentVariable("TESSAL_EXE");
+  if (exe.isEmpty()) throw std::runtime_error("TESSAL_EXE is not set (run the tests through ctest)");
+  return exe;
+}
+
+QString SourcePath(const QString& relative) {
+  return qEnvironmentVariable("TESSAL_SOURCE_DIR") + "/" + relative;
+}
+
+TessalCopy::TessalCopy() {
+  if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
+  if (!QFile::copy(TessalExe(), Exe())) throw std::runtime_error("cannot copy tessal");
+  QFile::setPermissions(Exe(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TessalCopy::WriteIni(const QByteArray& bytes) const {
+  QFile f(IniPath());
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    throw std::runtime_error("cannot write Tessal.ini");
+}
+
+QByteArray TessalCopy::ReadIni() const {
+  QFile f(IniPath());
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+Child::Child(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+    : p_(std::make_unique<QProcess>()) {
+  // The test program itself may run offscreen; what it starts runs on the display.
+  QProcessEnvironment e = env;
+  e.remove("QT_QPA_PLATFORM");
+  p_->setProcessEnvironment(e);
+  p_->start(program, args);
+  if (!p_->waitForStarted(5000)) throw std::runtime_error("cannot start " + program.toStdString());
+}
+
+Child::~Child() {
+  if (p_->state() != QProcess::NotRunning) {
+    p_->kill();
+    p_->waitForFinished(2000);
+  }
+}
+
+bool Child::WaitForExit(int ms) {
+  if (p_->state() == QProcess::NotRunning) return true;
+  return p_->waitForFinished(ms);
+}
+
+QString Child::StdErr() {
+  err_ += p_->readAllStandardError();
+  return QString::fromUtf8(err_);
+}
+
+QString Child::StdOut() {
+  out_ += p_->readAllStandardOutput();
+  return QString::fromUtf8(out_);
+}
+
+QByteArray Run(const QString& program, const QStringList& args, int ms, int* status) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForStarted(5000)) {
+    if (status) *status = -1;
+    return {};
+  }
+  if (!p.waitForFinished(ms)) {
+    p.kill();
+    p.waitForFinished(1000);
+    if (status) *status = -1;
+    return p.readAllStandardOutput();
+  }
+  if (status) *status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  return p.readAllStandardOutput();
+}
+
+QByteArray Xdo(const QStringList& args) { return Run("xdotool", args); }
+
+unsigned long WaitForWindow(const QString& caption, int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const QString pattern = "^" + QRegularExpression::escape(caption) + "$";
+  do {
+    const QByteArray out = Xdo({"search", "--name", pattern}).trimmed();
+    if (!out.isEmpty()) return out.split('\n').first().toULong();
+    SleepMs(50);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return 0;
+}
+
+QImage GrabRoot() {
+  return QImage::fromData(Run("import", {"-window", "root", "png:-"}), "PNG")
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage GrabWindow(unsigned long id) {
+  return QImage::fromData(Run("import", {"-window", QString::number(id), "png:-"}), "PNG")
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+void SetRootPicture(const QImage& picture) {
+  QTemporaryDir dir;
+  const QString file = dir.path() + "/root.png";
+  picture.save(file, "PNG");
+  // display -window root sets the root background and exits.
+  Run("display", {"-window", "root", file}, 20000);
+}
+
+QImage PatternImage(int width, int height) {
+  QImage img(width, height, QImage::Format_RGB32);
+  QPainter p(&img);
+  const int tile = 40;
+  for (int y = 0; y < height; y += tile)
+    for (int x = 0; x < width; x += tile)
+      p.fillRect(x, y, tile, tile, QColor::fromHsv((x / tile * 37 + y / tile * 91) % 360, 200, 230));
+  p.setPen(QPen(Qt::black, 6));
+  p.drawLine(0, 0, width, height);
+  p.end();
+  return img;
+}
+
+void SleepMs(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+}  // namespace tessal::e2e

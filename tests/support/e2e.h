@@ -1,0 +1,88 @@
+#pragma once
+// Helpers for end-to-end tests: the real tessal binary on the X display of the test
+// run (Xvfb, started by scripts/test.sh), driven with xdotool, seen through screenshots.
+
+#include <QtCore/QProcess>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+
+#include <memory>
+#include <string>
+
+namespace tessal::e2e {
+
+// True when an X display is reachable; e2e tests GTEST_SKIP() otherwise.
+bool HaveDisplay();
+
+// The tessal binary of this build.
+QString TessalExe();
+// A source-tree path ("tests/e2e/..." -> absolute).
+QString SourcePath(const QString& relative);
+
+// A private folder holding a copy of tessal, so its settings file (beside the
+// executable) belongs to this test alone.
+class TessalCopy {
+ public:
+  TessalCopy();
+  QString Dir() const { return dir_.path(); }
+  QString Exe() const { return dir_.path() + "/tessal"; }
+  QString IniPath() const { return dir_.path() + "/Tessal.ini"; }
+  // Writes Tessal.ini with these exact bytes.
+  void WriteIni(const QByteArray& bytes) const;
+  QByteArray ReadIni() const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// A started child process that is killed when this goes out of scope.
+class Child {
+ public:
+  Child(const QString& program, const QStringList& args,
+        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+  ~Child();
+  QProcess& Process() { return *p_; }
+  qint64 Pid() const { return p_->processId(); }
+  // Waits for the process to end; false on time-out.
+  bool WaitForExit(int ms);
+  bool Running() const { return p_->state() != QProcess::NotRunning; }
+  int ExitCode() const { return p_->exitCode(); }
+  QString StdErr();
+  QString StdOut();
+
+ private:
+  std::unique_ptr<QProcess> p_;
+  QByteArray err_, out_;
+};
+
+// Runs a command to its end (at most `ms`), returning its standard output; the exit
+// code goes to *status when given.
+QByteArray Run(const QString& program, const QStringList& args, int ms = 10000,
+               int* status = nullptr);
+
+// xdotool with these arguments (its output).
+QByteArray Xdo(const QStringList& args);
+
+// The X window id of a window whose title is exactly `caption`, 0 if none appears
+// within `ms`.
+unsigned long WaitForWindow(const QString& caption, int ms);
+
+// The root window as an image (ImageMagick's import).
+QImage GrabRoot();
+// A window's contents (import -window ID).
+QImage GrabWindow(unsigned long id);
+
+// Paints the root window with this picture (the "desktop" the saver photographs).
+void SetRootPicture(const QImage& picture);
+
+// A patterned desktop of the given size: coloured tiles with a diagonal stripe, so
+// both position and shift are visible.
+QImage PatternImage(int width, int height);
+
+// Sleeps while letting nothing else run.
+void SleepMs(int ms);
+
+}  // namespace tessal::e2e
