@@ -16,6 +16,9 @@ class SystemParameters {
                                      uint32_t fWinIni) = 0;
   // The flag as the last SPI_SETSCREENSAVERRUNNING call left it.
   virtual bool SaverRunning() const = 0;
+  // The saver window (an X11 window id) has been mapped: while the flag says a saver
+  // runs, it takes the keyboard and pointer grab.
+  virtual void SaverWindowShown(uint32_t windowId) = 0;
 };
 
 }  // namespace tessal
