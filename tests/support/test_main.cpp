@@ -5,12 +5,14 @@
 
 #include <QtWidgets/QApplication>
 
+#include "forms/fonts.h"
 #include "resources_init.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   tessal::InitResources();
+  tessal::InstallFontSubstitutions();
   ::testing::InitGoogleMock(&argc, argv);
   return RUN_ALL_TESTS();
 }
