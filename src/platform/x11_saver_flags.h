@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "platform/system_parameters.h"
+
+struct xcb_connection_t;
+
+namespace tessal {
+
+// The saver flags on X11. While a saver runs, its window holds the keyboard and pointer
+// grab, so no other program gets input or can grab it in turn; stopping releases it.
+// Screen saving itself is never touched (SPI_SETSCREENSAVEACTIVE is only recorded).
+class X11SaverFlags : public SystemParameters {
+ public:
+  // The connection the grab is taken on; by default the application's own X
+  // connection, since grabbed input is delivered to the grabbing client. Null when
+  // there is none (no X display, another platform).
+  using ConnectionSource = std::function<xcb_connection_t*()>;
+  explicit X11SaverFlags(ConnectionSource connection = QtConnection);
+
+  bool SystemParametersInfoA(uint32_t action, int32_t uiParam, void* pvParam,
+                             uint32_t fWinIni) override;
+  bool SaverRunning() const override { return running_; }
+  void SaverWindowShown(uint32_t windowId) override;
+
+  // The last SPI_SETSCREENSAVEACTIVE value (true until told otherwise).
+  bool ScreenSaveActive() const { return screenSaveActive_; }
+  // Both grabs are held.
+  bool Grabbed() const { return keyboardGrabbed_ && pointerGrabbed_; }
+
+  static xcb_connection_t* QtConnection();
+
+ private:
+  void Release();
+
+  ConnectionSource connection_;
+  bool running_ = false;
+  bool screenSaveActive_ = true;
+  bool keyboardGrabbed_ = false;
+  bool pointerGrabbed_ = false;
+};
+
+}  // namespace tessal
