@@ -1,15 +1,31 @@
 #include "saver/saver_window.h"
 
-#include "startup/tessal_b.h"
+#include <QtCore/QCoreApplication>
 
-#include <cstdio>
+#include "saver/saver_music.h"
+#include "saver/saver_screen.h"
+#include "saver/tessal_s.h"
+#include "startup/tessal_b.h"
 
 namespace tessal {
 
-// Placeholder until the saver window lands.
+namespace {
+// The window and what it stands on live as long as the process; the process ends
+// through EndNow, so nothing here is ever torn down in order.
+struct SaverParts {
+  QtSaverScreen screen;
+  EventPump pump;
+  std::unique_ptr<TessalS> window;
+};
+}  // namespace
+
 void LoadSaverWindow(TessalB& b) {
-  std::fputs("tessal: the saver window is not built yet\n", stderr);
-  b.Platform().process.EndNow(1);
+  auto* parts = new SaverParts;
+  if (QCoreApplication::instance())
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     [parts] { delete parts; });
+  parts->window = std::make_unique<TessalS>(b, parts->screen, parts->pump, MakeSaverMusic);
+  parts->window->Load();
 }
 
 }  // namespace tessal

@@ -1,0 +1,93 @@
+#pragma once
+// The wave animation: each frame copies 16-pixel blocks of the unchanged photograph
+// (Master) onto the visible surface (Display), each block shifted along the diagonal
+// by cos(WaveArg * AngleFactor) * Swell, where WaveArg grows with the block's distance
+// from the centre. Qt-free: it works on plain 32-bit pixel buffers, so another program
+// can reuse it as it stands.
+
+#include <cstdint>
+#include <vector>
+
+#include "forms/block_copy.h"
+#include "saver/wave_distance.h"
+
+namespace tessal {
+
+// The angle constant is 3.1456 (not pi) divided by 180.
+inline constexpr double kAngleFactor = 3.1456 / 180;
+inline constexpr int16_t kBlockStep = 15;
+inline constexpr int16_t kPhaseWrap = 1075;
+
+// The wave values of the saver window that carry from frame to frame.
+struct WaveValues {
+  int16_t Phase = 0;
+  int16_t SwellCount = 0;
+  int32_t Swell = 1;
+  int32_t DistFactor = 1;
+  int16_t BlockStep = kBlockStep;
+  double AngleFactor = kAngleFactor;
+  int32_t WaveArg = 0;
+};
+
+// The settings the loop reads.
+struct WaveSettings {
+  int16_t PhaseStep = 5;
+  int16_t SwellHold = 500;
+  int16_t MaxSwell = 30;
+};
+
+// What the loop asks of the window it runs in.
+class WaveHost {
+ public:
+  virtual ~WaveHost() = default;
+  virtual bool Running() const = 0;
+  // After each column: handle every pending event.
+  virtual void AfterColumn() = 0;
+  // After each frame: put Display on the screen, then handle every pending event.
+  virtual void AfterFrame() = 0;
+};
+
+class WaveAnimation {
+ public:
+  WaveAnimation(int32_t screenW, int32_t screenH) : screenW_(screenW), screenH_(screenH) {}
+
+  WaveValues& Values() { return v_; }
+  const WaveValues& Values() const { return v_; }
+  WaveSettings& Settings() { return s_; }
+  DistTable& Table() { return table_; }
+  const DistTable& Table() const { return table_; }
+  int32_t ScreenW() const { return screenW_; }
+  int32_t ScreenH() const { return screenH_; }
+
+  // BuildDistTable for this screen (block corners only: the loop reads nothing else).
+  bool BuildDistTable() { return table_.Build(screenW_, screenH_, kBlockStep); }
+
+  // The loop: sets DistFactor 1, Swell 1 and BlockStep 15, then draws frames while the
+  // host says it runs, calling the host after each column and after each frame, and
+  // leaving at those points once it no longer runs.
+  void Run(WaveHost& host, const ConstPixelView& master, const PixelView& display);
+
+  // One frame's pieces, in the loop's order.
+  void AdvancePhase();
+  void ComposeColumn(int32_t x, const ConstPixelView& master, const PixelView& display);
+  void AdvanceSwell();
+
+  // A whole frame without pauses: AdvancePhase, every column, AdvanceSwell.
+  void ComposeFrame(const ConstPixelView& master, const PixelView& display);
+
+  // The shift of a block for a wave argument: cos(WaveArg * AngleFactor) * Swell, with
+  // the cosine remembered per argument (the same double every time).
+  double ShiftFor(int32_t waveArg);
+
+ private:
+  void DrawBlock(int32_t x, int32_t y, const ConstPixelView& master, const PixelView& display);
+
+  int32_t screenW_, screenH_;
+  WaveValues v_;
+  WaveSettings s_;
+  DistTable table_;
+  std::vector<double> cosines_;  // by wave argument; NaN until worked out
+  double cosinesFactor_ = 0.0;
+};
+
+}  // namespace tessal
