@@ -6,6 +6,8 @@
 
 namespace tessal {
 class TessalB;
+class MediaControl;
+struct SettingsRecord;
 
 // The saver window's Timer1 (1000 ms, MP3 watcher) and Timer2 (200 ms, CD watcher).
 class SaverTimers {
@@ -26,7 +28,12 @@ class SaverMusic {
   virtual void MusicStop() = 0;                // first step of EndSaver
 };
 
-// The real wiring on the real media interface.
+// The real wiring on the real media interface (audio and the CD drive open only
+// when the settings ask for music).
 std::unique_ptr<SaverMusic> MakeSaverMusic(TessalB& b, SaverTimers& timers);
+
+// The same wiring on a media interface the caller keeps alive.
+std::unique_ptr<SaverMusic> MakeSaverMusicOn(const SettingsRecord& settings, SaverTimers& timers,
+                                             MediaControl& media);
 
 }  // namespace tessal
