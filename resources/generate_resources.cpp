@@ -203,12 +203,20 @@ constexpr int kGifW = 335, kGifH = 143;
 constexpr double kWaterLine = 80;
 constexpr double kSunX = 236, kSunY = 46;
 
-double FarRidge(double x) { return 50 + 16 * Fbm(x / 55.0, 3.5, 11, 4) - 4; }
+double Bump(double x, double at, double width) { return std::exp(-std::pow((x - at) / width, 2)); }
+
+// Far mountains: a long range with a higher massif on the left.
+double FarRidge(double x) {
+  return 60 - 16 * Bump(x, 95, 55) - 8 * Bump(x, 170, 30) - 6 * Bump(x, 300, 45) +
+         10 * (Fbm(x / 28.0, 3.5, 11, 4) - 0.5);
+}
+// Wooded hills in front of them, down to the water, with a ragged tree line.
 double NearRidge(double x) {
-  return 64 + 14 * Fbm(x / 38.0, 8.5, 23, 4) - 3 * std::exp(-std::pow((x - 80) / 40, 2));
+  return 72 - 9 * Bump(x, 30, 40) - 6 * Bump(x, 320, 30) - 3 * Bump(x, 200, 25) +
+         6 * (Fbm(x / 30.0, 8.5, 23, 3) - 0.5) + 2.2 * (Noise(x / 2.2, 1.5, 29) - 0.5);
 }
 double Shore(double x) {
-  const double bank = 118 + 22 * std::pow(Clamp01(1 - x / 150.0), 1.6);
+  const double bank = 119 + 22 * std::pow(Clamp01(1 - x / 150.0), 1.6);
   return bank + 4 * Fbm(x / 20.0, 1.5, 31, 3) - 2;
 }
 
@@ -218,7 +226,7 @@ Rgb Land(double x, double y) {
   Rgb c = Mix(Rgb{46, 96, 176}, Rgb{170, 200, 230}, std::pow(t, 1.2));
   c = Mix(c, Rgb{252, 222, 176}, Smooth(0.55, 1.0, t) * 0.85);
   const double sd = std::hypot(x - kSunX, (y - kSunY) * 1.1);
-  c = c + Rgb{255, 200, 120} * (0.55 * std::exp(-sd / 22.0));
+  c = c + Rgb{255, 190, 110} * (0.6 * std::exp(-sd / 26.0));
   // Clouds: soft banks in the upper sky, lit from the sun's side.
   const double n = Fbm(x / 70.0, y / 18.0, 7, 5);
   const double band = Smooth(2, 12, y) * (1 - Smooth(34, 48, y));
@@ -229,8 +237,14 @@ Rgb Land(double x, double y) {
   const double far = FarRidge(x);
   if (y >= far) {
     const double haze = Smooth(far, kWaterLine, y);
-    Rgb hill = Mix(Rgb{120, 128, 176}, Rgb{196, 190, 206}, haze * 0.8);
-    hill = hill + Rgb{30, 24, 10} * (0.4 * std::exp(-std::abs(x - kSunX) / 60.0));
+    Rgb hill = Mix(Rgb{104, 118, 170}, Rgb{190, 192, 212}, haze * 0.85);
+    // Slopes facing the sun catch more light; gullies run down from the crest.
+    const double slope = FarRidge(x + 1.5) - FarRidge(x - 1.5);
+    const double gully = Fbm(x / 9.0 + (y - far) / 5.0, (y - far) / 6.0, 17, 3);
+    const double crest = 1 - Smooth(far, far + 10, y);
+    hill = hill * (0.9 + 0.08 * crest * std::clamp(slope, -1.5, 1.5) * (x < kSunX ? 1 : -1) +
+                   0.08 * (gully - 0.5));
+    hill = hill + Rgb{40, 30, 12} * (0.5 * std::exp(-std::abs(x - kSunX) / 50.0));
     c = Mix(c, hill, Smooth(far - 0.8, far + 0.8, y));
   }
   const double near = NearRidge(x);
@@ -270,7 +284,7 @@ Rgb Landscape(double x, double y) {
   const double tex = Fbm(x / 4.0, y / 2.5, 67, 3);
   Rgb c = Mix(Rgb{92, 128, 56}, Rgb{34, 58, 28}, Smooth(shore, kGifH, y));
   c = c * (0.8 + 0.4 * tex);
-  if (Noise(x / 1.3, 0.5, 71) > 0.86) c = c * 0.7;  // darker tufts
+  c = c * (1 - 0.25 * Smooth(0.6, 0.8, Fbm(x / 2.0, y / 5.0, 71, 2)));  // darker tufts
   return c;
 }
 
@@ -491,14 +505,14 @@ constexpr int kStripW = 579, kStripH = 21;
 // and the grain repeat exactly across its height (and across its width as well).
 Rgb Marble(double x, double y) {
   const double u = x / kStripW, v = y / kStripH;
-  const double warp = Fbm(u * 24, v * 1, 83, 4, 24, 1);
-  const double vein = std::sin(2 * kPi * (u * 9 + v * 1) + warp * 9);
-  const double line = std::pow(1 - std::abs(vein), 8.0);
-  const double cloud = Fbm(u * 48, v * 2, 89, 3, 48, 2);
+  const double warp = Fbm(u * 16, v * 1, 83, 5, 16, 1);
+  const double vein = std::sin(2 * kPi * (u * 5 + v * 1) + warp * 11);
+  const double line = std::pow(1 - std::abs(vein), 14.0);
+  const double cloud = Fbm(u * 14, v * 1, 89, 3, 14, 1);
   const double grain = Noise(u * 579, v * 21, 97, 579, 21);
-  Rgb c = Mix(Rgb{238, 235, 228}, Rgb{224, 222, 220}, cloud);
-  c = Mix(c, Rgb{196, 194, 202}, line * 0.55);
-  return c + Rgb{1, 1, 1} * ((grain - 0.5) * 6);
+  Rgb c = Mix(Rgb{240, 238, 232}, Rgb{230, 228, 229}, Smooth(0.25, 0.75, cloud));
+  c = Mix(c, Rgb{200, 198, 208}, line * 0.45);
+  return c + Rgb{1, 1, 1} * ((grain - 0.5) * 5);
 }
 
 Rgb StripAverage(const std::vector<Rgb>& px) {
@@ -636,25 +650,32 @@ struct Capsule {
 // on the shaded side. 0 means outside the hand, otherwise the part's number.
 QImage MakeHand() {
   constexpr int kS = 32;
-  const std::array<Capsule, 6> parts{{
-      {10.5, 3.5, 10.5, 16, 2.6},   // index finger, pointing up
+  const std::array<Capsule, 5> fingers{{
+      {10.5, 3.5, 10.5, 17, 2.6},   // index finger, pointing up
       {15.6, 12.5, 15.6, 17, 2.5},  // middle finger, curled
       {20.6, 13.5, 20.6, 18, 2.4},  // ring finger
-      {25.2, 15.5, 25.2, 19, 2.1},  // little finger
-      {4.5, 16.5, 8.5, 22, 2.5},    // thumb
-      {17.2, 17.5, 17.2, 23.5, 8.4},  // palm
+      {25.0, 15.5, 25.0, 19, 2.1},  // little finger
+      {4.2, 16.0, 8.8, 22.5, 2.4},  // thumb
   }};
+  // The palm: a rounded box that narrows a little towards the wrist.
+  auto inPalm = [](double x, double y) {
+    const double narrow = Clamp01((y - 21) / 7) * 1.5;
+    const double l = 8.2 + narrow, r = 27.1 - narrow * 0.6, t = 15.5, b = 27.5, rad = 3.5;
+    const double qx = std::max({l + rad - x, x - (r - rad), 0.0});
+    const double qy = std::max({t + rad - y, y - (b - rad), 0.0});
+    return x >= l && x <= r && y >= t && y <= b && std::hypot(qx, qy) <= rad;
+  };
   std::array<std::array<int, kS>, kS> id{};
   for (int y = 0; y < kS; ++y)
     for (int x = 0; x < kS; ++x) {
       const double px = x + 0.5, py = y + 0.5;
-      for (size_t k = 0; k < parts.size(); ++k)
-        if (parts[k].Contains(px, py)) {
-          id[static_cast<size_t>(y)][static_cast<size_t>(x)] = static_cast<int>(k) + 1;
+      int& slot = id[static_cast<size_t>(y)][static_cast<size_t>(x)];
+      for (size_t k = 0; k < fingers.size(); ++k)
+        if (fingers[k].Contains(px, py)) {
+          slot = static_cast<int>(k) + 1;
           break;
         }
-      // The wrist: a cuff cut straight across.
-      if (py > 27.5) id[static_cast<size_t>(y)][static_cast<size_t>(x)] = 0;
+      if (slot == 0 && inPalm(px, py)) slot = 6;
     }
   auto at = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= kS || y >= kS) return 0;
@@ -676,8 +697,7 @@ QImage MakeHand() {
       const int left = at(x - 1, y);
       const bool finger = me >= 1 && me <= 4;
       const bool seam = finger && left >= 1 && left <= 4 && left != me;
-      const bool thumbSeam = me == 6 && at(x - 1, y) == 5 && y < 21;
-      if (seam || thumbSeam) {
+      if (seam) {
         img.setPixel(x, y, qRgba(0, 0, 0, 255));
         continue;
       }
