@@ -181,7 +181,8 @@ std::optional<std::string> SetValue(std::string_view content, std::string_view s
   }
 
   out.append(content.substr(0, lastEntry->next));
-  if (lastEntry->next == lastEntry->end) out += eol;  // the section ended the file unterminated
+  // The section's last line ended the file without a line feed.
+  if (lastEntry->next == content.size() && content.back() != '\n') out += eol;
   out += entry + eol;
   out.append(content.substr(lastEntry->next));
   return out;
