@@ -1,6 +1,7 @@
 #include "platform/mci_cdaudio.h"
 
 #include <cdio/cdio.h>
+#include <cdio/logging.h>
 #include <cdio/mmc.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
@@ -19,6 +20,10 @@ namespace {
 constexpr int32_t kLeadIn = 150;        // 2 s before the first sector in absolute times
 constexpr size_t kMaxQueued = 75;       // one second read ahead
 constexpr int kParanoiaRetries = 5;
+
+// libcdio's own log handler ends the process on an error (an unreadable image, a
+// drive that refuses a command); the device answers with error codes instead.
+void QuietLog(cdio_log_level_t, const char*) {}
 
 bool EndsWithCue(const std::string& path) {
   return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == ".cue";
@@ -63,6 +68,7 @@ CdAudio::~CdAudio() {
 
 uint32_t CdAudio::Open() {
   if (open_) return kDeviceOpen;
+  cdio_log_set_handler(&QuietLog);
   image_ = EndsWithCue(source_);
   if (image_) {
     cdio_ = cdio_open_cue(source_.c_str());
