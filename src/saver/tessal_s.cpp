@@ -181,6 +181,8 @@ void TessalS::closeEvent(QCloseEvent* event) {
 void TessalS::WaveLoop() {
   Timer3.SetEnabled(false);
   if (!wave_) return;
+  const SettingsRecord& s = b_.Settings();
+  wave_->Settings() = WaveSettings{s.PhaseStep, s.SwellHold, s.MaxSwell};
   pacer_ = std::make_unique<FramePacer>(screen_.RefreshRate());
   wave_->Run(*this, Master->Pixels(), Display->Pixels());
 }
