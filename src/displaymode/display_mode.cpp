@@ -1,0 +1,101 @@
+#include "displaymode/display_mode.h"
+
+#include <QtGui/QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "displaymode/mode_options.h"
+#include "displaymode/mode_scene.h"
+#include "displaymode/mode_timers.h"
+#include "displaymode/signal_watch.h"
+#include "displaymode/x11_canvas.h"
+#include "forms/event_pump.h"
+#include "forms/frame_pacer.h"
+#include "platform/ini_profile.h"
+#include "platform/linux_process.h"
+#include "platform/x11_cursor.h"
+#include "platform/x11_saver_flags.h"
+#include "platform/x11_window_finder.h"
+#include "saver/saver_music.h"
+#include "startup/tessal_b.h"
+
+namespace tessal {
+
+namespace {
+
+void Fail(const std::string& message) { std::fprintf(stderr, "tessal-mode: %s\n", message.c_str()); }
+
+}  // namespace
+
+int RunDisplayMode(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const auto options = ParseModeOptions(args, std::getenv("XSCREENSAVER_WINDOW"), error);
+  if (!options) {
+    Fail(error);
+    std::fputs("Try 'tessal-mode --help'.\n", stderr);
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(ModeUsage().c_str(), stdout);
+    return 0;
+  }
+
+  // Before any thread exists (Qt's, the audio's), so they all leave the endSignals to us.
+  SignalWatch endSignals;
+
+  auto canvas = X11Canvas::Open(options->target->root ? 0 : options->target->window, error);
+  if (!canvas) {
+    Fail(error);
+    return 1;
+  }
+  // The photograph comes first, before anything of ours is drawn.
+  std::optional<QImage> photo = canvas->Screenshot();
+  if (!photo) photo = canvas->GrabScreen();
+  if (!photo) photo = QImage();
+
+  // Qt sees no arguments of ours; it gives the timers, the event pump and the refresh rate.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QGuiApplication app(qtArgc, qtArgv);
+
+  X11WindowFinder finder;
+  X11SaverFlags flags;
+  X11Cursor cursor;
+  IniProfile profile;
+  LinuxProcess process(argc, argv);
+  TessalB b(StartupPlatform{finder, flags, cursor, profile, process});
+  b.LoadSettings();
+  const SettingsRecord& settings = b.Settings();
+  const WaveSettings waveSettings =
+      WaveSettingsFrom(settings.MaxSwell, settings.PhaseStep, settings.SwellHold);
+
+  auto scene = std::make_unique<ModeScene>(*photo, canvas->Size(), waveSettings);
+
+  ModeTimers timers;
+  std::unique_ptr<SaverMusic> music = MakeSaverMusic(b, timers);
+  timers.OnTicks([&] { music->Timer1Tick(); }, [&] { music->Timer2Tick(); });
+  music->MusicStart();
+
+  EventPump pump;
+  FramePacer pacer(FramePacer::RefreshRateOf(QGuiApplication::primaryScreen()));
+  const auto keepGoing = [&] { return !endSignals.Pending(); };
+  while (keepGoing()) {
+    const CanvasEvents events = canvas->Drain();
+    if (events.gone) break;
+    if (events.resized && *events.resized != scene->Size())
+      scene = std::make_unique<ModeScene>(*photo, *events.resized, waveSettings, scene.get());
+    scene->ComposeFrame();
+    if (!canvas->Put(scene->Display())) break;
+    pacer.WaitForNextFrame(pump, keepGoing);
+  }
+
+  music->MusicStop();
+  return 0;
+}
+
+}  // namespace tessal

@@ -1,0 +1,42 @@
+#pragma once
+// What the display mode draws at one window size: the photograph fitted to the window
+// (Master), the surface the frames are composed on (Display) and the wave state.
+
+#include <QtGui/QImage>
+
+#include <cstdint>
+#include <memory>
+
+#include "saver/wave_loop.h"
+
+namespace tessal {
+
+// The photograph at the window's size: as it is when the sizes agree, scaled otherwise
+// (a preview pane shows the whole desktop, small); white when there is none.
+QImage PhotoForSize(const QImage& photo, QSize size);
+
+class ModeScene {
+ public:
+  // Builds the distance table and the surfaces for `size`; the wave values carry over
+  // from `previous` when given, so a resize does not restart the swell.
+  ModeScene(const QImage& photo, QSize size, const WaveSettings& settings,
+            const ModeScene* previous = nullptr);
+
+  // One frame, composed on Display.
+  void ComposeFrame();
+
+  const QImage& Display() const { return display_; }
+  const WaveAnimation& Animation() const { return *animation_; }
+  QSize Size() const { return display_.size(); }
+
+ private:
+  QImage master_;
+  QImage display_;
+  std::unique_ptr<WaveAnimation> animation_;
+};
+
+// The wave settings of the saver from the loaded settings: SwellHold scaled by 500 in
+// 16-bit arithmetic as the saver window does (kept as it was when that overflows).
+WaveSettings WaveSettingsFrom(int16_t maxSwell, int16_t phaseStep, int16_t swellHold);
+
+}  // namespace tessal

@@ -1,0 +1,390 @@
+// The display mode run the way screen-saver daemons run it: a host window of the test's
+// own (as XScreenSaver and xsecurelock make one) named in XSCREENSAVER_WINDOW, the root
+// window, signals and a host that goes away.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+
+#include <signal.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "displaymode/mode_options.h"
+#include "displaymode/mode_scene.h"
+#include "support/e2e.h"
+
+namespace tessal {
+namespace {
+
+using e2e::Child;
+
+// Magenta: a colour the patterned desktop never has, so untouched host pixels show.
+constexpr uint32_t kHostBackground = 0xff00ff;
+
+// A small xcb client of the test's own: host windows, pixmaps, pictures of windows.
+class XClient {
+ public:
+  XClient() : c_(xcb_connect(nullptr, nullptr)) {
+    screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+  }
+  ~XClient() { xcb_disconnect(c_); }
+  xcb_connection_t* C() { return c_; }
+  xcb_screen_t* Screen() { return screen_; }
+
+  // A mapped host window. `seeThrough`: no background of its own, so until something
+  // draws in it, it shows the desktop beneath (and the desktop's photograph is the
+  // desktop); otherwise it is filled with kHostBackground.
+  uint32_t MakeHost(int x, int y, int w, int h, bool seeThrough = false) {
+    const uint32_t id = xcb_generate_id(c_);
+    const uint32_t values[] = {seeThrough ? uint32_t{XCB_BACK_PIXMAP_NONE} : kHostBackground, 1};
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, id, screen_->root, static_cast<int16_t>(x),
+                      static_cast<int16_t>(y), static_cast<uint16_t>(w), static_cast<uint16_t>(h),
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
+                      (seeThrough ? XCB_CW_BACK_PIXMAP : XCB_CW_BACK_PIXEL) | XCB_CW_OVERRIDE_REDIRECT,
+                      values);
+    xcb_map_window(c_, id);
+    Sync();
+    return id;
+  }
+
+  void Resize(uint32_t window, int w, int h) {
+    const uint32_t values[] = {static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
+    xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    Sync();
+  }
+
+  void Destroy(uint32_t window) {
+    xcb_destroy_window(c_, window);
+    Sync();
+  }
+
+  // Leaves a screenshot pixmap on the window, as XScreenSaver 6 does.
+  uint32_t SetScreenshot(uint32_t window, const QImage& picture) {
+    const uint32_t pixmap = xcb_generate_id(c_);
+    xcb_create_pixmap(c_, screen_->root_depth, pixmap, window,
+                      static_cast<uint16_t>(picture.width()), static_cast<uint16_t>(picture.height()));
+    const uint32_t gc = xcb_generate_id(c_);
+    xcb_create_gc(c_, gc, pixmap, 0, nullptr);
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+      xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<uint16_t>(rgb.width()), 1,
+                    0, static_cast<int16_t>(y), 0, screen_->root_depth,
+                    static_cast<uint32_t>(rgb.width() * 4), rgb.constScanLine(y));
+    xcb_free_gc(c_, gc);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, 23, "_SCREENSAVER_SCREENSHOT"), nullptr);
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_PIXMAP, 32, 1,
+                        &pixmap);
+    std::free(atom);
+    Sync();
+    return pixmap;
+  }
+
+  // What the window shows (RGB, top byte cleared).
+  QImage Picture(uint32_t drawable, int w, int h) {
+    xcb_get_image_reply_t* r = xcb_get_image_reply(
+        c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, static_cast<uint16_t>(w),
+                          static_cast<uint16_t>(h), ~0u),
+        nullptr);
+    QImage image;
+    if (r && xcb_get_image_data_length(r) >= w * h * 4) {
+      image = QImage(w, h, QImage::Format_RGB32);
+      for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        std::memcpy(row, xcb_get_image_data(r) + static_cast<ptrdiff_t>(y) * w * 4,
+                    static_cast<size_t>(w) * 4);
+        for (int x = 0; x < w; ++x) row[x] &= 0xffffffu;
+      }
+    }
+    std::free(r);
+    return image;
+  }
+
+  void Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+ private:
+  xcb_connection_t* c_;
+  xcb_screen_t* screen_;
+};
+
+// The share of pixels of `a` within `tolerance` per channel of `b`'s.
+double Agreement(const QImage& a, const QImage& b, int tolerance = 24) {
+  if (a.size() != b.size() || a.isNull()) return 0.0;
+  long same = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) <= tolerance && std::abs(qGreen(p) - qGreen(q)) <= tolerance &&
+          std::abs(qBlue(p) - qBlue(q)) <= tolerance)
+        ++same;
+    }
+  return static_cast<double>(same) / (static_cast<double>(a.width()) * a.height());
+}
+
+long CountColour(const QImage& image, uint32_t rgb) {
+  long n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xffffffu) == rgb) ++n;
+  return n;
+}
+
+long CountDifferent(const QImage& a, const QImage& b) {
+  long n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if ((a.pixel(x, y) & 0xffffffu) != (b.pixel(x, y) & 0xffffffu)) ++n;
+  return n;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms) {
+  QElapsedTimer t;
+  t.start();
+  do {
+    if (condition()) return true;
+    e2e::SleepMs(50);
+  } while (t.elapsed() < ms);
+  return condition();
+}
+
+// A private copy of tessal-mode, so its Tessal.ini (beside it) is the test's alone.
+class ModeCopy {
+ public:
+  ModeCopy() {
+    const QString exe = qEnvironmentVariable("TESSAL_MODE_EXE");
+    if (exe.isEmpty() || !QFile::copy(exe, Exe())) throw std::runtime_error("cannot copy tessal-mode");
+    QFile::setPermissions(Exe(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  QString Exe() const { return dir_.path() + "/tessal-mode"; }
+  QString Dir() const { return dir_.path(); }
+  QProcessEnvironment Env(const QString& screensaverWindow = {}) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XSCREENSAVER_WINDOW");
+    if (!screensaverWindow.isEmpty()) env.insert("XSCREENSAVER_WINDOW", screensaverWindow);
+    env.insert("SDL_AUDIODRIVER", "dummy");
+    return env;
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+QString Hex(uint32_t id) { return "0x" + QString::number(id, 16); }
+
+// Sends SIGTERM and answers how long the program took to end, -1 when it did not
+// within the time-out.
+qint64 TerminateAndTime(Child& child, int timeoutMs = 2000) {
+  QElapsedTimer t;
+  t.start();
+  ::kill(static_cast<pid_t>(child.Pid()), SIGTERM);
+  if (!child.WaitForExit(timeoutMs)) return -1;
+  return t.elapsed();
+}
+
+class DisplayModeE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::HaveDisplay()) GTEST_SKIP() << "no X display";
+    screen_ = QSize(x_.Screen()->width_in_pixels, x_.Screen()->height_in_pixels);
+    desktop_ = e2e::PatternImage(screen_.width(), screen_.height());
+    e2e::SetRootPicture(desktop_);
+  }
+
+  XClient x_;
+  QSize screen_;
+  QImage desktop_;
+  ModeCopy mode_;
+};
+
+TEST_F(DisplayModeE2e, HostWindowShowsMovingWavesOfTheDesktopAndEndsOnSigterm) {
+  // A full-screen host as XScreenSaver makes, but with no screenshot on it: the
+  // photograph is the screen itself, and it fits the host as it is.
+  const uint32_t host = x_.MakeHost(0, 0, screen_.width(), screen_.height(), true);
+  const int w = screen_.width(), h = screen_.height();
+  const QImage before = x_.Picture(host, w, h);
+  Child child(mode_.Exe(), {"--root"}, mode_.Env(Hex(host)));
+
+  // The host shows the desktop moving (the first swells move blocks by a pixel at most,
+  // so it stays close to the desktop).
+  QImage first, later;
+  ASSERT_TRUE(WaitFor([&] {
+    first = x_.Picture(host, w, h);
+    return CountDifferent(before, first) > 500;
+  }, 10000)) << child.StdErr().toStdString();
+  ASSERT_TRUE(WaitFor([&] {
+    later = x_.Picture(host, w, h);
+    return CountDifferent(first, later) > 500;
+  }, 5000));
+  EXPECT_GT(Agreement(later, desktop_), 0.8);
+
+  const qint64 ms = TerminateAndTime(child);
+  RecordProperty("sigterm_ms", static_cast<int>(ms));
+  std::printf("tessal-mode ended %lld ms after SIGTERM\n", static_cast<long long>(ms));
+  ASSERT_GE(ms, 0) << "still running 2 s after SIGTERM";
+  EXPECT_EQ(child.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.ExitCode(), 0) << child.StdErr().toStdString();
+}
+
+TEST_F(DisplayModeE2e, UsesTheScreenshotLeftOnTheWindowAndFollowsAResize) {
+  const uint32_t host = x_.MakeHost(100, 80, 400, 300);
+  // A screenshot that differs from the desktop everywhere: a black and white checkerboard.
+  QImage shot(400, 300, QImage::Format_RGB32);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) shot.setPixel(x, y, ((x / 50 + y / 50) % 2) ? 0xffffff : 0x000000);
+  const uint32_t pixmap = x_.SetScreenshot(host, shot);
+  Child child(mode_.Exe(), {"-window-id", QString::number(host)}, mode_.Env());
+
+  QImage seen;
+  ASSERT_TRUE(WaitFor([&] {
+    seen = x_.Picture(host, 400, 300);
+    return CountColour(seen, kHostBackground) == 0;
+  }, 10000)) << child.StdErr().toStdString();
+  EXPECT_GT(Agreement(seen, shot, 8), 0.9);
+
+  // Larger: the whole new area is drawn, with the screenshot stretched to it.
+  x_.Resize(host, 640, 480);
+  ASSERT_TRUE(WaitFor([&] {
+    seen = x_.Picture(host, 640, 480);
+    return CountColour(seen, kHostBackground) == 0;
+  }, 10000));
+  EXPECT_GT(Agreement(seen, shot.scaled(640, 480), 40), 0.8);
+  EXPECT_TRUE(child.Running());
+
+  EXPECT_GE(TerminateAndTime(child), 0);
+  xcb_free_pixmap(x_.C(), pixmap);
+}
+
+TEST_F(DisplayModeE2e, EndsWhenItsWindowIsDestroyed) {
+  const uint32_t host = x_.MakeHost(0, 0, 320, 240);
+  x_.SetScreenshot(host, desktop_.copy(0, 0, 320, 240));
+  Child child(mode_.Exe(), {}, mode_.Env(QString::number(host)));
+  ASSERT_TRUE(WaitFor([&] { return CountColour(x_.Picture(host, 320, 240), kHostBackground) == 0; },
+                      10000))
+      << child.StdErr().toStdString();
+  x_.Destroy(host);
+  ASSERT_TRUE(child.WaitForExit(2000)) << "still running 2 s after its window went";
+  EXPECT_EQ(child.ExitCode(), 0);
+}
+
+TEST_F(DisplayModeE2e, RootDrawsMovingWavesOnTheRootWindow) {
+  Child child(mode_.Exe(), {"-root"}, mode_.Env());
+  const uint32_t root = x_.Screen()->root;
+  const int w = screen_.width(), h = screen_.height();
+  QImage first = x_.Picture(root, w, h);
+  QImage later;
+  ASSERT_TRUE(WaitFor([&] {
+    later = x_.Picture(root, w, h);
+    return CountDifferent(first, later) > 500;
+  }, 10000)) << child.StdErr().toStdString();
+  EXPECT_GT(Agreement(later, desktop_), 0.8);
+  EXPECT_GE(TerminateAndTime(child), 0);
+  EXPECT_EQ(child.ExitCode(), 0);
+}
+
+TEST_F(DisplayModeE2e, SigintEndsItToo) {
+  const uint32_t host = x_.MakeHost(0, 0, 200, 150);
+  x_.SetScreenshot(host, desktop_.copy(0, 0, 200, 150));
+  Child child(mode_.Exe(), {"-window-id", Hex(host)}, mode_.Env());
+  ASSERT_TRUE(WaitFor([&] { return CountColour(x_.Picture(host, 200, 150), kHostBackground) == 0; },
+                      10000));
+  ::kill(static_cast<pid_t>(child.Pid()), SIGINT);
+  ASSERT_TRUE(child.WaitForExit(2000));
+  EXPECT_EQ(child.ExitCode(), 0);
+}
+
+TEST_F(DisplayModeE2e, RefusesWhatItCannotUseWithOneLineAndAStatus) {
+  struct Case {
+    QStringList args;
+    QString screensaverWindow;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{}, {}, 2, "no window to draw into"},
+      {{"-window-id"}, {}, 2, "needs a window id"},
+      {{"-window-id", "12abc"}, {}, 2, "not a window id"},
+      {{"-fullscreen"}, {}, 2, "unknown argument"},
+      {{}, "junk", 2, "XSCREENSAVER_WINDOW"},
+      {{"-window-id", "0x7ffffff0"}, {}, 1, "no window 0x7ffffff0"},
+  };
+  for (const Case& c : cases) {
+    Child child(mode_.Exe(), c.args, mode_.Env(c.screensaverWindow));
+    ASSERT_TRUE(child.WaitForExit(5000)) << c.args.join(' ').toStdString();
+    const QString err = child.StdErr();
+    EXPECT_EQ(child.ExitCode(), c.status) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(err.contains(c.says)) << err.toStdString();
+    EXPECT_TRUE(err.startsWith("tessal-mode: ")) << err.toStdString();
+  }
+}
+
+// Without a display: one clear line and status 1, never a crash.
+TEST(DisplayModeNoDisplay, SaysSoAndEnds) {
+  ModeCopy mode;
+  QProcessEnvironment env = mode.Env();
+  env.insert("DISPLAY", ":9999");
+  Child child(mode.Exe(), {"-root"}, env);
+  ASSERT_TRUE(child.WaitForExit(5000));
+  EXPECT_EQ(child.ExitCode(), 1);
+  EXPECT_TRUE(child.StdErr().contains("cannot open the X display \":9999\""))
+      << child.StdErr().toStdString();
+}
+
+TEST(ModeOptions, ChoosesTheWindowAsDaemonsHandItOver) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* env;
+    bool root;
+    uint32_t window;
+  };
+  const Case cases[] = {
+      {{"-root"}, nullptr, true, 0},
+      {{"--root"}, nullptr, true, 0},
+      {{"-root"}, "0x2a00007", false, 0x2a00007},   // XScreenSaver: its window is the root
+      {{}, "44040199", false, 44040199},            // xsecurelock: no arguments at all
+      {{"-window-id", "0x400001"}, "0x2a00007", false, 0x400001},  // explicit wins
+      {{"--window-id=123"}, nullptr, false, 123},
+      {{"-window-id", "4294967295"}, nullptr, false, 4294967295u},
+      {{"-root"}, "", true, 0},                      // set but empty counts as unset
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto o = ParseModeOptions(c.args, c.env, error);
+    ASSERT_TRUE(o && o->target) << error;
+    EXPECT_EQ(o->target->root, c.root);
+    EXPECT_EQ(o->target->window, c.window);
+  }
+  for (const char* bad : {"0", "4294967296", "0x", "-5", "0x1g", "1 2", ""})
+    EXPECT_FALSE(ParseWindowId(bad)) << bad;
+}
+
+TEST(ModeScene, SwellHoldIsScaledAsTheSaverDoesAndTheSwellSurvivesAResize) {
+  EXPECT_EQ(WaveSettingsFrom(30, 5, 1).SwellHold, 500);
+  EXPECT_EQ(WaveSettingsFrom(30, 5, 100).SwellHold, 100);  // 50000 does not fit 16 bits
+
+  QImage photo(64, 48, QImage::Format_RGB32);
+  photo.fill(0xff336699);
+  WaveSettings s = WaveSettingsFrom(30, 5, 1);
+  s.SwellHold = 2;
+  ModeScene small(photo, QSize(64, 48), s);
+  for (int i = 0; i < 5; ++i) small.ComposeFrame();
+  ModeScene larger(photo, QSize(100, 70), s, &small);
+  EXPECT_EQ(larger.Size(), QSize(100, 70));
+  EXPECT_EQ(larger.Animation().Values().Phase, small.Animation().Values().Phase);
+  EXPECT_EQ(larger.Animation().Values().Swell, 3);
+  // The table was built for the new size: block corners x = 1..91, y = 1..61.
+  EXPECT_EQ(larger.Animation().Table().columns(), 7);
+  EXPECT_EQ(larger.Animation().Table().rows(), 5);
+}
+
+}  // namespace
+}  // namespace tessal
