@@ -118,7 +118,9 @@ Command::Command(QWidget* parent, PointerQuery& pointer, ContainerSite& site)
   setObjectName(QStringLiteral("Command"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
-  setFocusPolicy(Qt::StrongFocus);
+  // Tab focus only: a left press takes the focus itself (mousePressEvent), so the
+  // right and middle buttons leave the focus where it is.
+  setFocusPolicy(Qt::TabFocus);
 
   tmrMouse_ = new QTimer(this);
   tmrMouse_->setObjectName(QStringLiteral("TmrMouse"));
@@ -140,6 +142,7 @@ Command::Command(QWidget* parent, PointerQuery& pointer, ContainerSite& site)
   lblMsg_->setAutoFillBackground(false);
   lblMsg_->setAttribute(Qt::WA_TransparentForMouseEvents);
   lblMsg_->setFocusPolicy(Qt::NoFocus);
+  lblMsg_->setMouseTracking(true);  // free moves sent to it reach the filter too
   lblMsg_->setFont(UiFont());
   lblMsg_->installEventFilter(this);
   font_ = FromQFont(UiFont(), kShiftJisCharset);
@@ -374,7 +377,9 @@ bool Command::eventFilter(QObject* watched, QEvent* event) {
 
 void Command::mousePressEvent(QMouseEvent* event) {
   event->accept();
-  if (const int b = ToButton(event->button())) logic_.MouseDown(b);
+  const int b = ToButton(event->button());
+  if (b == kLeftButton && logic_.EnabledFlag() && !hasFocus()) setFocus(Qt::MouseFocusReason);
+  if (b != 0) logic_.MouseDown(b);
 }
 
 void Command::mouseMoveEvent(QMouseEvent* event) {
