@@ -302,6 +302,49 @@ TEST_F(DisplayModeE2e, SigintEndsItToo) {
   EXPECT_EQ(child.ExitCode(), 0);
 }
 
+// The music of the settings file plays while the waves run: a WAV file through SDL's
+// disk driver, which writes what is played to a file.
+TEST_F(DisplayModeE2e, PlaysTheChosenMusicWhileItRuns) {
+  const QString wav = mode_.Dir() + "/tone.wav";
+  int status = -1;
+  e2e::Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "1", "sine", "440"},
+           20000, &status);
+  ASSERT_EQ(status, 0) << "sox could not make the tone";
+  // BgmKind 2 with the file, keys in code page 932.
+  QFile ini(mode_.Dir() + "/Tessal.ini");
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Section]\r\n"
+            "\x8D\xC5\x91\xE5\x82\xCC\x82\xA4\x82\xCB\x82\xE8= 30\r\n"
+            "BGM\x8B\xE6\x95\xAA= 2\r\n"
+            "BGM\xCC\xA7\xB2\xD9=" + wav.toUtf8() + "\r\n");
+  ini.close();
+
+  const QString played = mode_.Dir() + "/played.raw";
+  QProcessEnvironment env = mode_.Env();
+  env.insert("SDL_AUDIODRIVER", "disk");
+  env.insert("SDL_DISKAUDIOFILE", played);
+  const uint32_t host = x_.MakeHost(0, 0, 200, 150);
+  x_.SetScreenshot(host, desktop_.copy(0, 0, 200, 150));
+  Child child(mode_.Exe(), {"-window-id", QString::number(host)}, env);
+
+  // Some of what was played is the tone (not silence).
+  const auto loud = [&] {
+    QFile f(played);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = f.readAll();
+    const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
+    long count = 0;
+    for (qsizetype i = 0; i < bytes.size() / 2; ++i)
+      if (std::abs(samples[i]) > 3000) ++count;
+    return count > 1000;
+  };
+  EXPECT_TRUE(WaitFor(loud, 10000)) << child.StdErr().toStdString();
+  EXPECT_TRUE(WaitFor([&] { return CountColour(x_.Picture(host, 200, 150), kHostBackground) == 0; },
+                      10000));
+  EXPECT_GE(TerminateAndTime(child), 0);
+  EXPECT_EQ(child.ExitCode(), 0) << child.StdErr().toStdString();
+}
+
 TEST_F(DisplayModeE2e, RefusesWhatItCannotUseWithOneLineAndAStatus) {
   struct Case {
     QStringList args;
