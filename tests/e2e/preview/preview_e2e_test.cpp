@@ -5,8 +5,11 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "startup/preview_window.h"
@@ -28,11 +31,12 @@ QImage BuiltInPicture() {
 
 class Host {
  public:
-  Host(int width, int height, const QString& title = QStringLiteral("preview host"))
+  Host(int width, int height, const QString& title = QStringLiteral("preview host"),
+       QPoint at = QPoint(kHostX, kHostY))
       : child_(std::make_unique<Child>(qEnvironmentVariable("TESSAL_PREVIEW_HOST"),
                                        QStringList{QString::number(width), QString::number(height),
-                                                   QString::number(kHostX),
-                                                   QString::number(kHostY), title})) {
+                                                   QString::number(at.x()),
+                                                   QString::number(at.y()), title})) {
     QElapsedTimer t;
     t.start();
     while (id_ == 0 && t.elapsed() < 10000) {
@@ -55,17 +59,40 @@ class Host {
 };
 
 // What the screen shows where the host is.
-QImage HostArea(QSize size) { return e2e::GrabRoot().copy(QRect(QPoint(kHostX, kHostY), size)); }
+QImage HostArea(QSize size, QPoint at = QPoint(kHostX, kHostY)) {
+  return e2e::GrabRoot().copy(QRect(at, size));
+}
 
-// Polls the screen until the host area shows `expected` (true) or time runs out.
-bool Shows(const QImage& expected, int ms = 15000) {
+// How far two pictures of one size are apart: pixels that differ, largest difference
+// (empty when they are the same). Only the colours count: a grab and a decoded file may
+// differ in their image format's details.
+std::string Difference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return "the sizes differ";
+  int count = 0, worst = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+      if (d) ++count;
+      worst = std::max(worst, d);
+    }
+  if (count == 0) return {};
+  return std::to_string(count) + " pixels differ, by up to " + std::to_string(worst);
+}
+
+// Polls the screen until the host area shows `expected` or time runs out.
+::testing::AssertionResult Shows(const QImage& expected, QPoint at = QPoint(kHostX, kHostY),
+                                 int ms = 15000) {
   QElapsedTimer t;
   t.start();
+  std::string diff;
   do {
-    if (HostArea(expected.size()) == expected) return true;
+    diff = Difference(HostArea(expected.size(), at), expected);
+    if (diff.empty()) return ::testing::AssertionSuccess();
     e2e::SleepMs(100);
   } while (t.elapsed() < ms);
-  return false;
+  return ::testing::AssertionFailure() << diff;
 }
 
 class PreviewE2E : public ::testing::Test {
@@ -75,7 +102,7 @@ class PreviewE2E : public ::testing::Test {
     picture = BuiltInPicture();
     ASSERT_EQ(picture.size(), QSize(152, 112)) << "the built-in preview picture is missing";
   }
-  std::unique_ptr<Child> Preview(const TessalCopy& copy, const QString& args) {
+  std::unique_ptr<Child> Preview(const QString& args) {
     return std::make_unique<Child>(copy.Exe(), args.split(' '));
   }
   QImage picture;
@@ -84,14 +111,14 @@ class PreviewE2E : public ::testing::Test {
 
 TEST_F(PreviewE2E, OneToOneInAHostOfThePictureSize) {
   Host host(152, 112);
-  auto tessal = Preview(copy, "/p " + host.IdText());
+  auto tessal = Preview("/p " + host.IdText());
   EXPECT_TRUE(Shows(picture)) << tessal->StdErr().toStdString();
   EXPECT_TRUE(tessal->Running());
 }
 
 TEST_F(PreviewE2E, StretchedEdgeToEdgeAndFollowsTheHost) {
   Host host(300, 200);
-  auto tessal = Preview(copy, "/p:" + host.IdText());
+  auto tessal = Preview("/p:" + host.IdText());
   const QImage big = TessalR::Stretch(picture, QSize(300, 200));
   ASSERT_TRUE(Shows(big)) << tessal->StdErr().toStdString();
   // Nothing of the host's black or the window's grey is left anywhere.
@@ -110,7 +137,7 @@ TEST_F(PreviewE2E, StretchedEdgeToEdgeAndFollowsTheHost) {
 
 TEST_F(PreviewE2E, EndsWithinASecondWhenTheHostIsDestroyed) {
   Host host(152, 112);
-  auto tessal = Preview(copy, "/p " + host.IdText());
+  auto tessal = Preview("/p " + host.IdText());
   ASSERT_TRUE(Shows(picture)) << tessal->StdErr().toStdString();
   QElapsedTimer t;
   t.start();
@@ -122,7 +149,7 @@ TEST_F(PreviewE2E, EndsWithinASecondWhenTheHostIsDestroyed) {
 
 TEST_F(PreviewE2E, EndsWhenTheHostIsUnmappedForGoodButNotForAMoment) {
   Host host(152, 112);
-  auto tessal = Preview(copy, "/p " + host.IdText());
+  auto tessal = Preview("/p " + host.IdText());
   ASSERT_TRUE(Shows(picture)) << tessal->StdErr().toStdString();
 
   // Hidden and shown again at once: the preview stays.
@@ -142,12 +169,13 @@ TEST_F(PreviewE2E, BadHandlesEndWithAMessage) {
   Host host(20, 20);  // a window exists, but none of these names it
   for (const QString& args : {QStringLiteral("/p 0"), QStringLiteral("/p abc"), QStringLiteral("/p"),
                               QStringLiteral("/p 99999999999"), QStringLiteral("/p 4294967296")}) {
-    auto tessal = Preview(copy, args);
+    auto tessal = Preview(args);
     ASSERT_TRUE(tessal->WaitForExit(10000)) << args.toStdString();
     EXPECT_NE(tessal->ExitCode(), 0) << args.toStdString();
-    const QString err = tessal->StdErr();
-    EXPECT_THAT(err.toStdString(), HasSubstr("preview")) << args.toStdString();
-    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    // One line of ours (Qt may add its own notes about the environment).
+    const QStringList ours = tessal->StdErr().split('\n').filter(QRegularExpression("^tessal:"));
+    ASSERT_EQ(ours.size(), 1) << tessal->StdErr().toStdString();
+    EXPECT_THAT(ours.first().toStdString(), HasSubstr("preview")) << args.toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(copy.IniPath()));
 }
@@ -158,7 +186,7 @@ TEST_F(PreviewE2E, GarbageSettingsChangeNothing) {
   copy.WriteIni(garbage);
   const QDateTime before = QFileInfo(copy.IniPath()).lastModified();
   Host host(152, 112);
-  auto tessal = Preview(copy, "/p " + host.IdText());
+  auto tessal = Preview("/p " + host.IdText());
   EXPECT_TRUE(Shows(picture)) << tessal->StdErr().toStdString();
   host.Kill();
   ASSERT_TRUE(tessal->WaitForExit(10000));
@@ -168,11 +196,12 @@ TEST_F(PreviewE2E, GarbageSettingsChangeNothing) {
 
 TEST_F(PreviewE2E, ARunningPreviewDoesNotStopAnotherOne) {
   Host first(152, 112);
-  auto one = Preview(copy, "/p " + first.IdText());
+  auto one = Preview("/p " + first.IdText());
   ASSERT_TRUE(Shows(picture)) << one->StdErr().toStdString();
-  Host second(152, 112);  // placed over the first
-  auto two = Preview(copy, "/p " + second.IdText());
-  EXPECT_TRUE(Shows(picture)) << two->StdErr().toStdString();
+  const QPoint beside(kHostX + 200, kHostY);
+  Host second(152, 112, QStringLiteral("second host"), beside);
+  auto two = Preview("/p " + second.IdText());
+  EXPECT_TRUE(Shows(picture, beside)) << two->StdErr().toStdString();
   e2e::SleepMs(500);
   EXPECT_TRUE(one->Running());
   EXPECT_TRUE(two->Running());
@@ -181,7 +210,7 @@ TEST_F(PreviewE2E, ARunningPreviewDoesNotStopAnotherOne) {
 TEST_F(PreviewE2E, AnOpenSaverWindowStopsAPreviewStart) {
   Host saver(30, 30, QStringLiteral("Tessal_Main"));
   Host host(152, 112);
-  auto tessal = Preview(copy, "/p " + host.IdText());
+  auto tessal = Preview("/p " + host.IdText());
   ASSERT_TRUE(tessal->WaitForExit(10000));
   EXPECT_EQ(tessal->ExitCode(), 0);
   // Nothing was drawn into the host: it is still black.

@@ -13,71 +13,22 @@
 
 #include "startup/preview_window.h"
 #include "startup/tessal_b.h"
+#include "unit/startup/startup_doubles.h"
 
 namespace tessal {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-struct Ended {
-  int status;
-};
-
-class NoWindows : public WindowFinder {
- public:
-  uint32_t FindWindowA(std::string_view) override {
-    ++calls;
-    return 0;
-  }
-  int calls = 0;
-};
-
-class SpySystem : public SystemParameters {
- public:
-  bool SystemParametersInfoA(uint32_t, int32_t, void*, uint32_t) override {
-    ++calls;
-    return true;
-  }
-  bool SaverRunning() const override { return false; }
-  void SaverWindowShown(uint32_t) override { ++calls; }
-  int calls = 0;
-};
-
-class SpyCursor : public CursorControl {
- public:
-  int ShowCursor(bool) override { return ++calls; }
-  int calls = 0;
-};
-
-class SpyProfile : public Profile {
- public:
-  std::string GetPrivateProfileStringA(std::string_view, std::string_view, std::string_view,
-                                       size_t, std::string_view) override {
-    ++calls;
-    return {};
-  }
-  bool WritePrivateProfileStringA(std::string_view, std::string_view, std::string_view,
-                                  std::string_view) override {
-    ++calls;
-    return true;
-  }
-  int calls = 0;
-};
-
-class ThrowingProcess : public Process {
- public:
-  std::string ArgumentText() const override { return {}; }
-  std::string ExecutableFolder() const override { return "/nonexistent"; }
-  [[noreturn]] void EndNow(int status) override { throw Ended{status}; }
-};
+using testing::Ended;
+using testing::Log;
 
 constexpr uint32_t kSelf = 77;
 
 // Records every call of both doubles in one log, so the order across them shows.
 class FakeHosts : public HostWindows {
  public:
-  explicit FakeHosts(std::vector<std::string>& log) : log_(log) {}
+  explicit FakeHosts(Log& log) : log_(log) {}
   std::optional<WindowRect> GetWindowRect(uint32_t window) override {
     log_.push_back("GetWindowRect " + std::to_string(window));
     return rect;
@@ -109,12 +60,12 @@ class FakeHosts : public HostWindows {
   std::function<void(int32_t, int32_t)> resized;
 
  private:
-  std::vector<std::string>& log_;
+  Log& log_;
 };
 
 class FakeForm : public PreviewForm {
  public:
-  explicit FakeForm(std::vector<std::string>& log) : log_(log) {}
+  explicit FakeForm(Log& log) : log_(log) {}
   double TwipsPerPixelX() const override { return tppX; }
   double TwipsPerPixelY() const override { return tppY; }
   void Load() override { log_.push_back("Load"); }
@@ -136,7 +87,7 @@ class FakeForm : public PreviewForm {
   float imageH = -1;
 
  private:
-  std::vector<std::string>& log_;
+  Log& log_;
 };
 
 class PreviewEmbed : public ::testing::Test {
@@ -161,13 +112,14 @@ class PreviewEmbed : public ::testing::Test {
     return std::nullopt;
   }
 
-  NoWindows finder;
-  SpySystem system;
-  SpyCursor cursor;
-  SpyProfile profile;
-  ThrowingProcess process;
+  // One log for every double: a settings read, a saver flag or a cursor call would show.
+  Log log;
+  testing::FakeWindows finder{log};
+  testing::FakeSystem system{log};
+  testing::FakeCursor cursor{log};
+  testing::FakeProfile profile{log};
+  testing::FakeProcess process{log};
   TessalB b{StartupPlatform{finder, system, cursor, profile, process}};
-  std::vector<std::string> log;
   FakeHosts hosts{log};
   FakeForm form{log};
 };
@@ -206,11 +158,6 @@ TEST_F(PreviewEmbed, StepsRunInOrderAndTouchNothingElse) {
                                "Move 0 0 2280 1680", "SizeImage", "Show", "Watch 1234"));
   EXPECT_FLOAT_EQ(form.imageW, 152.0f);
   EXPECT_FLOAT_EQ(form.imageH, 112.0f);
-  // No settings, no saver flags, no cursor, no window search of its own.
-  EXPECT_EQ(profile.calls, 0);
-  EXPECT_EQ(system.calls, 0);
-  EXPECT_EQ(cursor.calls, 0);
-  EXPECT_EQ(finder.calls, 0);
 }
 
 TEST_F(PreviewEmbed, SizeArithmetic) {
@@ -247,16 +194,16 @@ TEST_F(PreviewEmbed, FailuresEndWithAMessageBeforeAnythingIsShown) {
     const char* args;
     std::optional<WindowRect> rect;
     int status;
-    std::vector<std::string> log;
+    Log log;
     const char* message;
   };
   const Case cases[] = {
-      {"/p 99999999999", WindowRect{}, 2, {}, "does not fit 32 bits"},
-      {"/p 0", std::nullopt, 2, {"GetWindowRect 0"}, "0 is not a window"},
-      {"/p abc", std::nullopt, 2, {"GetWindowRect 0"}, "0 is not a window"},
-      {"/p -5", std::nullopt, 2, {"GetWindowRect 4294967291"}, "-5 is not a window"},
-      {"/p 9", WindowRect{0, 0, 2185, 10}, 1, {"GetWindowRect 9"}, "too large"},
-      {"/p 9", WindowRect{0, 0, 10, 2185}, 1, {"GetWindowRect 9"}, "too large"},
+      {"/p 99999999999", WindowRect{}, 2, {"end 2"}, "does not fit 32 bits"},
+      {"/p 0", std::nullopt, 2, {"GetWindowRect 0", "end 2"}, "0 is not a window"},
+      {"/p abc", std::nullopt, 2, {"GetWindowRect 0", "end 2"}, "0 is not a window"},
+      {"/p -5", std::nullopt, 2, {"GetWindowRect 4294967291", "end 2"}, "-5 is not a window"},
+      {"/p 9", WindowRect{0, 0, 2185, 10}, 1, {"GetWindowRect 9", "end 1"}, "too large"},
+      {"/p 9", WindowRect{0, 0, 10, 2185}, 1, {"GetWindowRect 9", "end 1"}, "too large"},
   };
   for (const Case& c : cases) {
     log.clear();
