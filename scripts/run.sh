@@ -17,7 +17,11 @@ if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
 fi
 
 . scripts/xvfb.sh
-trap 'tessal_stop_xvfb' EXIT
+# Qt wants a private runtime folder; a bare virtual session has none.
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+  XDG_RUNTIME_DIR=$(mktemp -d); export XDG_RUNTIME_DIR
+fi
+trap 'tessal_stop_xvfb; [[ ${XDG_RUNTIME_DIR:-} == /tmp/tmp.* ]] && rm -rf "$XDG_RUNTIME_DIR"' EXIT
 tessal_start_xvfb 1280x720
 echo "No display: running on a virtual one ($DISPLAY)"
 # A patterned desktop for the saver to photograph.
