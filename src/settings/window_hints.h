@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace tessal {
+
+// Keeps a top-level window out of the taskbar (and the pager) on X11: the window-state
+// hints are set on the native window before it is first mapped. Does nothing on other
+// platforms or once the window is shown.
+void SkipTaskbar(QWidget& window);
+
+}  // namespace tessal
