@@ -7,8 +7,15 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtCore/QDir>
 #include <QtCore/QXmlStreamReader>
 #include <QtGui/QImage>
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -106,6 +113,81 @@ TEST_F(Installed, XScreenSaverDescriptionNamesTheInstalledMode) {
   EXPECT_TRUE(command);
   // The name is the program's: XScreenSaver runs it by that name.
   EXPECT_TRUE(QFileInfo(Path("bin/tessal-mode")).isExecutable());
+}
+
+// An installed copy in a folder its user cannot write keeps its settings in
+// $XDG_CONFIG_HOME/tessal: the display mode finds the music chosen there and plays it.
+TEST_F(Installed, ReadOnlyInstallReadsTheSettingsFromTheConfigFolder) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  const bool display = !xcb_connection_has_error(c);
+  if (!display) {
+    xcb_disconnect(c);
+    GTEST_SKIP() << "no X display";
+  }
+  // A window that is never mapped: the waves go nowhere visible.
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const uint32_t window = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 64, 48, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+  xcb_flush(c);
+
+  // The user's side: a home with the config folder, the tone, and where SDL writes.
+  QTemporaryDir home;
+  QFile::setPermissions(home.path(), QFileDevice::Permissions(0x7777));
+  const QString config = home.path() + "/config";
+  const QString wav = home.path() + "/tone.wav";
+  QProcess sox;
+  sox.start("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "1", "sine", "440"});
+  ASSERT_TRUE(sox.waitForFinished(20000) && sox.exitCode() == 0);
+  ASSERT_TRUE(QDir().mkpath(config + "/tessal"));
+  QFile ini(config + "/tessal/Tessal.ini");
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Section]\r\nBGM\x8B\xE6\x95\xAA= 2\r\nBGM\xCC\xA7\xB2\xD9=" + wav.toUtf8() + "\r\n");
+  ini.close();
+  const QString played = home.path() + "/played.raw";
+
+  // The installed bin folder is read-only to the user that runs it; root may write
+  // anywhere, so as root the program runs as nobody.
+  QFile::setPermissions(stage_->path(), QFileDevice::Permissions(0x5555));
+  QFile::setPermissions(Path("bin"), QFileDevice::Permissions(0x5555));
+  struct Writable {  // back as they were, whatever happens, so the stage can be removed
+    ~Writable() {
+      QFile::setPermissions(Path("bin"), QFileDevice::Permissions(0x7755));
+      QFile::setPermissions(stage_->path(), QFileDevice::Permissions(0x7700));
+    }
+  } writable;
+  QStringList command = {"env", "HOME=" + home.path(), "XDG_CONFIG_HOME=" + config,
+                         "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played,
+                         Path("bin/tessal-mode"), "-window-id", QString::number(window)};
+  if (::getuid() == 0)
+    command = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + command;
+  QProcess mode;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("QT_QPA_PLATFORM");
+  env.remove("XSCREENSAVER_WINDOW");
+  mode.setProcessEnvironment(env);
+  mode.start(::getuid() == 0 ? "setpriv" : command.takeFirst(), command);
+  ASSERT_TRUE(mode.waitForStarted(5000));
+
+  bool loud = false;
+  for (int i = 0; i < 100 && !loud; ++i) {
+    QThread::msleep(100);
+    QFile f(played);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = f.readAll();
+    const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
+    long count = 0;
+    for (qsizetype k = 0; k < bytes.size() / 2; ++k)
+      if (std::abs(samples[k]) > 3000) ++count;
+    loud = count > 1000;
+  }
+  mode.terminate();
+  mode.waitForFinished(5000);
+  xcb_destroy_window(c, window);
+  xcb_disconnect(c);
+  EXPECT_TRUE(loud) << mode.readAllStandardError().toStdString();
+  // Nothing was written beside the installed programs.
+  EXPECT_FALSE(QFileInfo::exists(Path("bin/Tessal.ini")));
 }
 
 }  // namespace
