@@ -190,3 +190,23 @@ TEST(CommandFace, BuiltInPictures) {
 
 }  // namespace
 }  // namespace tessal
+
+namespace tessal {
+namespace {
+
+// Below 8 pixels the stretched edges get no room; the corners still land and nothing
+// is drawn outside the surface.
+TEST(CommandFace, TinyAndEmptyButtonsPaintSafely) {
+  for (auto [w, h] : {std::pair{5, 5}, std::pair{8, 8}, std::pair{0, 0}}) {
+    test::ButtonHost host(w, h);
+    host.RestoreAndInitialize();
+    EXPECT_EQ(host.button->ShownFace(), CommandFace::Normal) << w;
+    EXPECT_EQ(host.button->Surface().size(), QSize(w, h)) << w;
+    if (w) {
+      EXPECT_EQ(test::TraceX(host.button->Surface().pixel(0, 0)), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessal
