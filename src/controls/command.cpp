@@ -329,11 +329,9 @@ void Command::Refresh() {
 }
 
 void Command::PlaceCaption() {
-  const double tx = TwipsPerPixelX();
   const double ty = TwipsPerPixelY();
   const int top = PixelsFromTwips(CaptionTopTwips(height() * ty), ty);
   lblMsg_->setGeometry(0, top, width(), PixelsFromTwips(kCaptionHeightTwips, ty));
-  (void)tx;
 }
 
 void Command::SetCaptionEnabled(bool enabled) { lblMsg_->setEnabled(enabled); }
