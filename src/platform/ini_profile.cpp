@@ -90,6 +90,12 @@ std::string_view Unquote(std::string_view v) {
   return v;
 }
 
+// The line end that closes an unterminated last line: a final CR only needs its LF,
+// else the CR would join the line's text.
+std::string LineEndAfter(std::string_view content, const std::string& eol) {
+  return !content.empty() && content.back() == '\r' ? "\n" : eol;
+}
+
 bool Storable(std::string_view s) { return s.find_first_of("\r\n") == std::string_view::npos; }
 
 }  // namespace
@@ -158,7 +164,7 @@ std::optional<std::string> SetValue(std::string_view content, std::string_view s
   std::string out;
   if (i == lines.size()) {
     out = content;
-    if (!out.empty() && out.back() != '\n') out += eol;
+    if (!out.empty() && out.back() != '\n') out += LineEndAfter(out, eol);
     out += '[';
     out += section;
     out += ']';
@@ -182,7 +188,8 @@ std::optional<std::string> SetValue(std::string_view content, std::string_view s
 
   out.append(content.substr(0, lastEntry->next));
   // The section's last line ended the file without a line feed.
-  if (lastEntry->next == content.size() && content.back() != '\n') out += eol;
+  if (lastEntry->next == content.size() && content.back() != '\n')
+    out += LineEndAfter(content, eol);
   out += entry + eol;
   out.append(content.substr(lastEntry->next));
   return out;

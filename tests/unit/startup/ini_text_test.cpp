@@ -82,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"NewKeyAfterLastEntryBeforeBlankLines", "[Section]\nA=1\n\n[X]\nC=1\n", "B", "2",
                 "[Section]\nA=1\nB=2\n\n[X]\nC=1\n"},
         SetCase{"NewKeyAtUnterminatedEnd", "[Section]\nA=1", "B", "2", "[Section]\nA=1\nB=2\n"},
+        SetCase{"NewKeyAfterFinalLoneCarriageReturn", "[Section]\nA=1\r", "B", "2", "[Section]\nA=1\r\nB=2\n"},
+        SetCase{"NewSectionAfterFinalLoneCarriageReturn", "[X]\r", "A", "1", "[X]\r\n[Section]\r\nA=1\r\n"},
         SetCase{"NewKeyInEmptySection", "[Section]\r\n", "B", "2", "[Section]\r\nB=2\r\n"},
         SetCase{"NewSectionAtEnd", "[X]\nC=1", "A", "", "[X]\nC=1\n[Section]\nA=\n"},
         SetCase{"FirstOfDuplicateKeys", "[Section]\nA=1\nA=2\n", "A", "3", "[Section]\nA=3\nA=2\n"},
