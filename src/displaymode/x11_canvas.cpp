@@ -1,6 +1,11 @@
 #include "displaymode/x11_canvas.h"
 
 #include <xcb/xcb.h>
+#ifdef TESSAL_HAVE_XCB_SHM
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#endif
 
 #include <bit>
 #include <cstdio>
@@ -33,6 +38,7 @@ uint32_t Swap(uint32_t v) {
 
 X11Canvas::~X11Canvas() {
   if (c_) {
+    DropSegment();
     if (gc_) xcb_free_gc(c_, gc_);
     xcb_disconnect(c_);
   }
@@ -85,6 +91,11 @@ std::unique_ptr<X11Canvas> X11Canvas::Open(uint32_t window, std::string& error) 
   canvas->gc_ = xcb_generate_id(c);
   const uint32_t noExposures = 0;
   xcb_create_gc(c, canvas->gc_, canvas->window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+#ifdef TESSAL_HAVE_XCB_SHM
+  Reply<xcb_shm_query_version_reply_t> shm(
+      xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
+  canvas->shmUsable_ = shm != nullptr;
+#endif
   xcb_flush(c);
   return canvas;
 }
@@ -156,6 +167,71 @@ bool X11Canvas::Put(const QImage& frame) {
   const int width = std::min(frame.width(), size_.width());
   const int height = std::min(frame.height(), size_.height());
   if (width <= 0 || height <= 0) return true;
+  if (!shmUsable_ || !PutShared(frame, width, height)) PutRequests(frame, width, height);
+  // One round trip per frame: the server has taken the frame (and is done with the
+  // shared segment) before the next is made, so a slow server slows us down instead of
+  // piling frames up.
+  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  return !xcb_connection_has_error(c_);
+}
+
+#ifdef TESSAL_HAVE_XCB_SHM
+void X11Canvas::DropSegment() {
+  if (shmSeg_) xcb_shm_detach(c_, shmSeg_);
+  if (shmAddr_) shmdt(shmAddr_);
+  shmSeg_ = 0;
+  shmAddr_ = nullptr;
+  shmBytes_ = 0;
+}
+
+bool X11Canvas::PutShared(const QImage& frame, int width, int height) {
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  const size_t bytes = rowBytes * static_cast<size_t>(height);
+  if (bytes != shmBytes_) {
+    DropSegment();
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* addr = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
+    if (addr == reinterpret_cast<void*>(-1)) {
+      if (id >= 0) shmctl(id, IPC_RMID, nullptr);
+      shmUsable_ = false;
+      return false;
+    }
+    const uint32_t seg = xcb_generate_id(c_);
+    xcb_generic_error_t* e = xcb_request_check(
+        c_, xcb_shm_attach_checked(c_, seg, static_cast<uint32_t>(id), 1));
+    // Marked for removal at once: it goes when both sides have let go, even after a crash.
+    shmctl(id, IPC_RMID, nullptr);
+    if (e) {  // a display on another machine cannot share our memory
+      std::free(e);
+      shmdt(addr);
+      shmUsable_ = false;
+      return false;
+    }
+    shmSeg_ = seg;
+    shmAddr_ = addr;
+    shmBytes_ = bytes;
+  }
+  auto* out = static_cast<uint8_t*>(shmAddr_);
+  for (int y = 0; y < height; ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(frame.constScanLine(y));
+    auto* dst = reinterpret_cast<uint32_t*>(out + rowBytes * static_cast<size_t>(y));
+    if (swapBytes_) {
+      for (int x = 0; x < width; ++x) dst[x] = Swap(src[x]);
+    } else {
+      std::memcpy(dst, src, rowBytes);
+    }
+  }
+  const auto w = static_cast<uint16_t>(width), h = static_cast<uint16_t>(height);
+  xcb_shm_put_image(c_, window_, gc_, w, h, 0, 0, w, h, 0, 0, depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                    0, shmSeg_, 0);
+  return true;
+}
+#else
+void X11Canvas::DropSegment() {}
+bool X11Canvas::PutShared(const QImage&, int, int) { return false; }
+#endif
+
+void X11Canvas::PutRequests(const QImage& frame, int width, int height) {
   const size_t rowBytes = static_cast<size_t>(width) * 4;
   // The request limit is counted in 4-byte units; the PutImage header takes 24 bytes.
   const size_t limit = static_cast<size_t>(xcb_get_maximum_request_length(c_)) * 4 - 32;
@@ -179,10 +255,6 @@ bool X11Canvas::Put(const QImage& frame) {
                   static_cast<uint16_t>(rows), 0, static_cast<int16_t>(y), 0, depth_,
                   static_cast<uint32_t>(rowBytes * rows), data);
   }
-  // One round trip per frame: the server has taken the frame before the next is made,
-  // so a slow server slows us down instead of piling frames up.
-  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-  return !xcb_connection_has_error(c_);
 }
 
 CanvasEvents X11Canvas::Drain() {

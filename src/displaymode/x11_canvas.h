@@ -41,9 +41,12 @@ class X11Canvas {
   // The whole screen as it is now.
   std::optional<QImage> GrabScreen();
 
-  // Puts the image (RGB32, at least the window's size) at the window's top left, in
-  // requests that fit the server's limit. False when the connection has broken.
+  // Puts the image (RGB32) at the window's top left: through a shared memory segment
+  // where the server offers MIT-SHM (a local display), else in PutImage requests that
+  // fit the server's limit. False when the connection has broken.
   bool Put(const QImage& frame);
+  // Frames go through shared memory.
+  bool SharedMemory() const { return shmUsable_; }
 
   // Handles every event that has arrived, without waiting.
   CanvasEvents Drain();
@@ -52,6 +55,9 @@ class X11Canvas {
   X11Canvas() = default;
   std::optional<QImage> GetImage(uint32_t drawable, int width, int height, uint8_t depth);
   bool Refresh(std::string& error);
+  bool PutShared(const QImage& frame, int width, int height);
+  void PutRequests(const QImage& frame, int width, int height);
+  void DropSegment();
 
   xcb_connection_t* c_ = nullptr;
   uint32_t root_ = 0;
@@ -63,6 +69,11 @@ class X11Canvas {
   QSize size_;
   QPoint position_;
   QSize screenSize_;
+  // The shared segment (attached on both sides) and its size in pixels.
+  bool shmUsable_ = false;
+  uint32_t shmSeg_ = 0;
+  void* shmAddr_ = nullptr;
+  size_t shmBytes_ = 0;
 };
 
 }  // namespace tessal
