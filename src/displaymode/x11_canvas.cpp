@@ -44,7 +44,8 @@ X11Canvas::~X11Canvas() {
   }
 }
 
-std::unique_ptr<X11Canvas> X11Canvas::Open(uint32_t window, std::string& error) {
+std::unique_ptr<X11Canvas> X11Canvas::Open(uint32_t window, std::string& error,
+                                           bool sharedMemory) {
   std::unique_ptr<X11Canvas> canvas(new X11Canvas);
   int screenNumber = 0;
   canvas->c_ = xcb_connect(nullptr, &screenNumber);
@@ -91,10 +92,12 @@ std::unique_ptr<X11Canvas> X11Canvas::Open(uint32_t window, std::string& error) 
   canvas->gc_ = xcb_generate_id(c);
   const uint32_t noExposures = 0;
   xcb_create_gc(c, canvas->gc_, canvas->window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-#ifdef TESSAL_HAVE_XCB_SHM
+#ifndef TESSAL_HAVE_XCB_SHM
+  (void)sharedMemory;
+#else
   Reply<xcb_shm_query_version_reply_t> shm(
       xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
-  canvas->shmUsable_ = shm != nullptr;
+  canvas->shmUsable_ = sharedMemory && shm != nullptr;
 #endif
   xcb_flush(c);
   return canvas;

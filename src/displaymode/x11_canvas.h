@@ -27,7 +27,9 @@ class X11Canvas {
 
   // Connects to $DISPLAY and takes `window` (0: the root window of the default screen).
   // Null with a one-line reason when the display or the window cannot be used.
-  static std::unique_ptr<X11Canvas> Open(uint32_t window, std::string& error);
+  // `sharedMemory` false keeps frames to plain PutImage requests.
+  static std::unique_ptr<X11Canvas> Open(uint32_t window, std::string& error,
+                                         bool sharedMemory = true);
 
   uint32_t Window() const { return window_; }
   QSize Size() const { return size_; }

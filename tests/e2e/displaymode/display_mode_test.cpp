@@ -21,6 +21,7 @@
 
 #include "displaymode/mode_options.h"
 #include "displaymode/mode_scene.h"
+#include "displaymode/x11_canvas.h"
 #include "support/e2e.h"
 
 namespace tessal {
@@ -367,6 +368,33 @@ TEST_F(DisplayModeE2e, RefusesWhatItCannotUseWithOneLineAndAStatus) {
     EXPECT_EQ(child.ExitCode(), c.status) << c.args.join(' ').toStdString();
     EXPECT_TRUE(err.contains(c.says)) << err.toStdString();
     EXPECT_TRUE(err.startsWith("tessal-mode: ")) << err.toStdString();
+  }
+}
+
+// Both ways of putting a frame on the window (shared memory where the server has it,
+// and plain requests) show exactly the frame, also at an odd width and after a resize.
+TEST_F(DisplayModeE2e, CanvasPutsFramesExactlyBothWays) {
+  for (const bool shared : {true, false}) {
+    const uint32_t host = x_.MakeHost(10, 10, 333, 77);
+    std::string error;
+    auto canvas = X11Canvas::Open(host, error, shared);
+    ASSERT_TRUE(canvas) << error;
+    EXPECT_EQ(canvas->Size(), QSize(333, 77));
+    for (const QSize size : {QSize(333, 77), QSize(150, 401)}) {
+      if (size != canvas->Size()) {
+        x_.Resize(host, size.width(), size.height());
+        ASSERT_TRUE(WaitFor([&] { return canvas->Drain().resized == size; }, 5000));
+      }
+      const QImage frame = e2e::PatternImage(size.width(), size.height());
+      ASSERT_TRUE(canvas->Put(frame));
+      EXPECT_EQ(CountDifferent(x_.Picture(host, size.width(), size.height()), frame), 0)
+          << (shared ? "shared memory " : "requests ") << size.width() << "x" << size.height();
+    }
+    if (shared && !canvas->SharedMemory())
+      std::printf("no MIT-SHM here (server or build): both rounds used plain requests\n");
+    if (!shared) EXPECT_FALSE(canvas->SharedMemory());
+    x_.Destroy(host);
+    EXPECT_TRUE(WaitFor([&] { return canvas->Drain().gone; }, 5000));
   }
 }
 
