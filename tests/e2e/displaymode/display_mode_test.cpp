@@ -392,7 +392,9 @@ TEST_F(DisplayModeE2e, CanvasPutsFramesExactlyBothWays) {
     }
     if (shared && !canvas->SharedMemory())
       std::printf("no MIT-SHM here (server or build): both rounds used plain requests\n");
-    if (!shared) EXPECT_FALSE(canvas->SharedMemory());
+    if (!shared) {
+      EXPECT_FALSE(canvas->SharedMemory());
+    }
     x_.Destroy(host);
     EXPECT_TRUE(WaitFor([&] { return canvas->Drain().gone; }, 5000));
   }
