@@ -57,6 +57,7 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   const PictureSurface& MasterSurface() const { return *Master; }
   const PictureSurface& DisplaySurface() const { return *Display; }
   const FormTimer& Timer(int n) const { return n == 1 ? Timer1 : n == 2 ? Timer2 : Timer3; }
+  FormTimer& Timer(int n) { return n == 1 ? Timer1 : n == 2 ? Timer2 : Timer3; }
   int TwipsPerPixelX() const { return twipsPerPixelX_; }
   int TwipsPerPixelY() const { return twipsPerPixelY_; }
 
