@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <SDL.h>
+
 #include "platform/mci_interpreter.h"
 #include "support/e2e.h"
 #include "tone.h"
@@ -124,6 +126,25 @@ TEST_F(Media, DiscTableOfContentsInTmsfAndMsf) {
   EXPECT_STREQ(small, "02");
   EXPECT_EQ(Send("close cdaudio"), 0u);
   EXPECT_EQ(Send("status cdaudio mode"), 257u);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "audio opened though nothing played";
+}
+
+TEST_F(Media, DataDiscIsNotReady) {
+  QFile b(dir.path() + "/data.bin");
+  ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+  b.write(QByteArray(300 * 2352, '\0'));
+  b.close();
+  QFile cue(dir.path() + "/data.cue");
+  ASSERT_TRUE(cue.open(QIODevice::WriteOnly));
+  cue.write("FILE \"data.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+  cue.close();
+  mci = std::make_unique<MciInterpreter>(MciOptions{(dir.path() + "/data.cue").toStdString(), true});
+  ASSERT_EQ(Send("open cdaudio"), 0u);
+  EXPECT_EQ(Ask("status cdaudio number of tracks"), "1");
+  EXPECT_EQ(Ask("status cdaudio type track 1"), "other");
+  EXPECT_EQ(Ask("status cdaudio mode"), "not ready");
+  EXPECT_EQ(Send("status cdaudio current track"), 276u);
+  EXPECT_EQ(Send("play cdaudio"), 276u);
 }
 
 TEST_F(Media, PlayFromTrackTwoGivesExactlyItsSamplesToTheEnd) {
