@@ -19,7 +19,15 @@ bool RoundedSum(int32_t base, double shift, int32_t& out) {
 }
 
 // The usual case: a 16 x 16 block wholly inside both surfaces.
-inline void CopyBlock16(uint32_t* d, ptrdiff_t dstride, const uint32_t* s, ptrdiff_t sstride) {
+inline void CopyBlock16(uint32_t* d, ptrdiff_t dstride, const uint32_t* s, ptrdiff_t sstride,
+                        const uint32_t* dEnd) {
+  // The next block of the column lands about a block lower: ask for its lines now, so
+  // the stores do not wait on memory one line at a time.
+  const uint32_t* ahead = d + 16 * dstride;
+  for (int j = 0; j < 16 && ahead + 16 < dEnd; ++j, ahead += dstride) {
+    __builtin_prefetch(ahead, 1);
+    __builtin_prefetch(ahead + 15, 1);
+  }
   for (int j = 0; j < 16; ++j) {
     std::memcpy(d, s, 16 * sizeof(uint32_t));
     d += dstride;
@@ -78,7 +86,8 @@ void WaveAnimation::DrawBlock(int32_t x, int32_t y, const ConstPixelView& master
   if (side == 16 && x + 16 <= master.width && y + 16 <= master.height && tx >= 0 && ty >= 0 &&
       tx <= display.width - 16 && ty <= display.height - 16) {
     CopyBlock16(display.pixels + ty * display.stride + tx, display.stride,
-                master.pixels + y * master.stride + x, master.stride);
+                master.pixels + y * master.stride + x, master.stride,
+                display.pixels + display.height * display.stride);
     return;
   }
   BlockCopy(display, tx, ty, side, side, master, x, y);

@@ -1,0 +1,61 @@
+// Frame composition of the saver's wave beside a plain memcpy of a whole frame's bytes
+// (the memory-bandwidth floor), and the distance table.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "saver/wave_loop.h"
+
+namespace {
+
+struct Frame {
+  Frame(int32_t width, int32_t height)
+      : w(width), h(height), master(size_t(width) * size_t(height)), display(master.size()) {
+    for (size_t i = 0; i < master.size(); ++i) master[i] = uint32_t(i * 2654435761u);
+  }
+  tessal::PixelView M() { return {master.data(), w, h, w}; }
+  tessal::PixelView D() { return {display.data(), w, h, w}; }
+  int32_t w, h;
+  std::vector<uint32_t> master, display;
+};
+
+void BM_Compose(benchmark::State& state) {
+  Frame f(int32_t(state.range(0)), int32_t(state.range(1)));
+  tessal::WaveAnimation wave(f.w, f.h);
+  wave.BuildDistTable();
+  wave.Values().Swell = 15;  // mid-cycle: shifts in both directions
+  for (auto _ : state) {
+    wave.ComposeFrame(f.M(), f.D());
+    benchmark::DoNotOptimize(f.display.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * f.w * f.h * 4);
+}
+
+void BM_Memcpy(benchmark::State& state) {
+  Frame f(int32_t(state.range(0)), int32_t(state.range(1)));
+  for (auto _ : state) {
+    std::memcpy(f.display.data(), f.master.data(), f.master.size() * 4);
+    benchmark::DoNotOptimize(f.display.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * f.w * f.h * 4);
+}
+
+void BM_BuildDistTable(benchmark::State& state) {
+  tessal::DistTable t;
+  for (auto _ : state) {
+    t.Build(int32_t(state.range(0)), int32_t(state.range(1)), tessal::kBlockStep);
+    benchmark::DoNotOptimize(t.Column(0));
+  }
+}
+
+#define SIZES Args({1024, 768})->Args({1920, 1080})->Args({3840, 2160})
+BENCHMARK(BM_Compose)->SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy)->SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildDistTable)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
