@@ -74,6 +74,9 @@ int RunDisplayMode(int argc, char** argv) {
   const WaveSettings waveSettings =
       WaveSettingsFrom(settings.MaxSwell, settings.PhaseStep, settings.SwellHold);
 
+  // A lock screen that blanked before we started leaves nothing to move: the waves
+  // then move the built-in landscape.
+  if (IsBlank(*photo)) photo = BuiltInPhoto(canvas->ScreenSize());
   auto scene = std::make_unique<ModeScene>(*photo, canvas->Size(), waveSettings);
 
   ModeTimers timers;

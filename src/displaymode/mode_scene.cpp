@@ -1,6 +1,8 @@
 #include "displaymode/mode_scene.h"
 
 #include "common/numbers.h"
+#include "pictures.h"
+#include "resources_init.h"
 
 namespace tessal {
 
@@ -19,6 +21,30 @@ QImage PhotoForSize(const QImage& photo, QSize size) {
   }
   if (photo.size() == size) return photo.convertToFormat(QImage::Format_RGB32);
   return photo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+bool IsBlank(const QImage& photo) {
+  if (photo.isNull()) return true;
+  const QImage rgb = photo.convertToFormat(QImage::Format_RGB32);
+  const QRgb first = rgb.pixel(0, 0) & 0xffffffu;
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width(); ++x)
+      if ((row[x] & 0xffffffu) != first) return false;
+  }
+  return true;
+}
+
+QImage BuiltInPhoto(QSize size) {
+  InitResources();
+  const QImage picture(pictures::kDialogPicture);
+  if (picture.isNull() || size.isEmpty()) return QImage();
+  const QImage cover =
+      picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+  return cover
+      .copy((cover.width() - size.width()) / 2, (cover.height() - size.height()) / 2,
+            size.width(), size.height())
       .convertToFormat(QImage::Format_RGB32);
 }
 

@@ -15,6 +15,14 @@ namespace tessal {
 // (a preview pane shows the whole desktop, small); white when there is none.
 QImage PhotoForSize(const QImage& photo, QSize size);
 
+// True when the picture is missing or one colour all over: a screen the daemon has
+// already blanked, with nothing for the waves to move.
+bool IsBlank(const QImage& photo);
+
+// What the waves move when the photograph is blank: the built-in landscape, filling
+// `size` (scaled to cover it, the overflow cut off evenly).
+QImage BuiltInPhoto(QSize size);
+
 class ModeScene {
  public:
   // Builds the distance table and the surfaces for `size`; the wave values carry over

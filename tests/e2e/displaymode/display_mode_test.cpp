@@ -265,6 +265,23 @@ TEST_F(DisplayModeE2e, UsesTheScreenshotLeftOnTheWindowAndFollowsAResize) {
   xcb_free_pixmap(x_.C(), pixmap);
 }
 
+// A daemon that blanked the screen before starting us leaves a black photograph: the
+// waves then move the built-in landscape instead of nothing.
+TEST_F(DisplayModeE2e, BlankPhotographGivesWayToTheBuiltInPicture) {
+  const uint32_t host = x_.MakeHost(0, 0, 320, 240);
+  QImage black(320, 240, QImage::Format_RGB32);
+  black.fill(Qt::black);
+  x_.SetScreenshot(host, black);
+  Child child(mode_.Exe(), {"-window-id", QString::number(host)}, mode_.Env());
+  QImage seen;
+  ASSERT_TRUE(WaitFor([&] {
+    seen = x_.Picture(host, 320, 240);
+    return CountColour(seen, kHostBackground) == 0;
+  }, 10000)) << child.StdErr().toStdString();
+  EXPECT_LT(CountColour(seen, 0x000000), 320 * 240 / 10);
+  EXPECT_GE(TerminateAndTime(child), 0);
+}
+
 TEST_F(DisplayModeE2e, EndsWhenItsWindowIsDestroyed) {
   const uint32_t host = x_.MakeHost(0, 0, 320, 240);
   x_.SetScreenshot(host, desktop_.copy(0, 0, 320, 240));
