@@ -12,11 +12,25 @@
 
 namespace {
 
+std::string& ImageDir() {
+  static std::string dir;
+  return dir;
+}
+
+void RemoveImage() {
+  const std::string& base = ImageDir();
+  std::remove((base + "/d.bin").c_str());
+  std::remove((base + "/d.cue").c_str());
+  rmdir(base.c_str());
+}
+
 std::string DiscImage() {
   static const std::string cue = [] {
     char dir[] = "/tmp/mci_fuzz_XXXXXX";
     if (mkdtemp(dir) == nullptr) std::abort();
     const std::string base = dir;
+    ImageDir() = base;
+    std::atexit(RemoveImage);
     if (std::FILE* b = std::fopen((base + "/d.bin").c_str(), "wb")) {
       const std::string sector(2352, '\0');
       for (int i = 0; i < 30; ++i) std::fwrite(sector.data(), 1, sector.size(), b);

@@ -15,13 +15,9 @@ namespace tessal {
 namespace {
 
 using namespace e2e;
+using test::ReadAll;
 using test::Samples;
 using test::ToneWindows;
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class Recorder {
  public:

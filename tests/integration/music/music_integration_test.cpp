@@ -20,13 +20,9 @@
 namespace tessal {
 namespace {
 
+using test::ReadAll;
 using test::Samples;
 using test::ToneWindows;
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool AllZero(const char* p, qsizetype n) {
   return std::all_of(p, p + n, [](char c) { return c == 0; });

@@ -2,12 +2,21 @@
 // Finding a tone in recorded 16-bit stereo audio: 10 ms windows whose left channel
 // carries most of its energy at one frequency.
 
+#include <QtCore/QByteArray>
+#include <QtCore/QFile>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace tessal::test {
+
+// The whole file as it is now (empty when it cannot be read).
+inline QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 inline std::vector<int16_t> Samples(const QByteArray& bytes, qsizetype from = 0) {
   std::vector<int16_t> s(static_cast<size_t>(std::max<qsizetype>(0, bytes.size() - from) / 2));
