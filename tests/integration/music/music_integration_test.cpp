@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include "music/tessal_bgm.h"
 #include "platform/mci_interpreter.h"
 #include "support/e2e.h"
 #include "tone.h"
@@ -38,6 +39,7 @@ struct Media : ::testing::Test {
     ASSERT_TRUE(dir.isValid());
     // Read when the audio output opens, which is after this.
     setenv("SDL_DISKAUDIOFILE", out.toLocal8Bit().constData(), 1);
+    setenv("SDL_DISKAUDIODELAY", "2", 1);  // 2 ms for each 46 ms of sound
   }
 
   void MakeDisc() {
@@ -189,6 +191,56 @@ TEST_F(Media, StopHoldsThePositionAndPlayGoesOnFromIt) {
   const std::vector<int16_t> rec = Samples(Recording());
   EXPECT_GT(ToneWindows(rec, 880), 110);
   EXPECT_EQ(ToneWindows(rec, 440) + ToneWindows(rec, 660), 0);
+}
+
+int Occurrences(const QByteArray& haystack, const QByteArray& needle) {
+  int n = 0;
+  for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + needle.size()))
+    ++n;
+  return n;
+}
+
+// The CD player's watcher ticking on the disc image, as the saver's 200 ms timer does.
+TEST_F(Media, CdWatcherPlaysTheWholeDiscAgainAndAgain) {
+  MakeDisc();
+  SettingsRecord settings;
+  TessalBgm bgm(settings, *mci);
+  bgm.CdOpen();
+  QElapsedTimer t;
+  t.start();
+  const QByteArray disc = tracks[0] + tracks[1] + tracks[2];
+  while (Occurrences(ReadAll(out), disc) < 2 && t.elapsed() < 30000) {
+    bgm.CdMonitor();
+    ASSERT_EQ(bgm.CdMonitorOn, -1);
+    e2e::SleepMs(20);
+  }
+  bgm.CdStop();
+  EXPECT_GE(Occurrences(Recording(), disc), 2);
+}
+
+TEST_F(Media, CdWatcherKeepsTheRepeatTrackAndArrowsJumpOnlyTillTheNextTick) {
+  setenv("SDL_DISKAUDIODELAY", "23", 1);  // twice real time: ticks come well within a track
+  MakeDisc();
+  SettingsRecord settings;
+  settings.BgmRepeat = 2;
+  TessalBgm bgm(settings, *mci);
+  bgm.CdOpen();
+  QElapsedTimer t;
+  t.start();
+  while (Occurrences(ReadAll(out), tracks[1]) < 3 && t.elapsed() < 30000) {
+    bgm.CdMonitor();
+    e2e::SleepMs(20);
+  }
+  bgm.CdPlayNext();
+  EXPECT_EQ(Ask("status cdaudio current track"), "3");
+  bgm.CdMonitor();
+  EXPECT_EQ(Ask("status cdaudio current track"), "2");
+  bgm.CdStop();
+  const QByteArray rec = Recording();
+  EXPECT_GE(Occurrences(rec, tracks[1]), 3);
+  EXPECT_EQ(ToneWindows(Samples(rec), 440), 0) << "track 1 was played";
+  // Track 3 only ever starts before the next tick cuts it short.
+  EXPECT_EQ(Occurrences(rec, tracks[2]), 0);
 }
 
 TEST_F(Media, Mp3PlaysToItsEndAndRestartsFromZero) {
