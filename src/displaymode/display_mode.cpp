@@ -77,7 +77,8 @@ int RunDisplayMode(int argc, char** argv) {
   // A lock screen that blanked before we started leaves nothing to move: the waves
   // then move the built-in landscape.
   if (IsBlank(*photo)) photo = BuiltInPhoto(canvas->ScreenSize());
-  auto scene = std::make_unique<ModeScene>(*photo, canvas->Size(), waveSettings);
+  auto scene = std::make_unique<ModeScene>(*photo, canvas->Size(), waveSettings, nullptr,
+                                           canvas->FrameMemory(canvas->Size()));
 
   ModeTimers timers;
   std::unique_ptr<SaverMusic> music = MakeSaverMusic(b, timers);
@@ -91,7 +92,8 @@ int RunDisplayMode(int argc, char** argv) {
     const CanvasEvents events = canvas->Drain();
     if (events.gone) break;
     if (events.resized && *events.resized != scene->Size())
-      scene = std::make_unique<ModeScene>(*photo, *events.resized, waveSettings, scene.get());
+      scene = std::make_unique<ModeScene>(*photo, *events.resized, waveSettings, scene.get(),
+                                          canvas->FrameMemory(*events.resized));
     scene->ComposeFrame();
     if (!canvas->Put(scene->Display())) break;
     pacer.WaitForNextFrame(pump, keepGoing);

@@ -1,5 +1,7 @@
 #include "displaymode/mode_scene.h"
 
+#include <cstring>
+
 #include "common/numbers.h"
 #include "pictures.h"
 #include "resources_init.h"
@@ -49,10 +51,18 @@ QImage BuiltInPhoto(QSize size) {
 }
 
 ModeScene::ModeScene(const QImage& photo, QSize size, const WaveSettings& settings,
-                     const ModeScene* previous)
+                     const ModeScene* previous, uint32_t* displayMemory)
     : master_(PhotoForSize(photo, size)),
-      display_(master_.copy()),
       animation_(std::make_unique<WaveAnimation>(size.width(), size.height())) {
+  if (displayMemory) {
+    display_ = QImage(reinterpret_cast<uchar*>(displayMemory), size.width(), size.height(),
+                      size.width() * 4, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+      std::memcpy(display_.scanLine(y), master_.constScanLine(y),
+                  static_cast<size_t>(size.width()) * 4);
+  } else {
+    display_ = master_.copy();
+  }
   animation_->Settings() = settings;
   if (previous) animation_->Values() = previous->Animation().Values();
   // A table that cannot be built leaves every block at wave argument 0, as in the saver.

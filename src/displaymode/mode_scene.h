@@ -26,9 +26,11 @@ QImage BuiltInPhoto(QSize size);
 class ModeScene {
  public:
   // Builds the distance table and the surfaces for `size`; the wave values carry over
-  // from `previous` when given, so a resize does not restart the swell.
+  // from `previous` when given, so a resize does not restart the swell. Display lives in
+  // `displayMemory` when given (width x height pixels, rows packed; not owned), such as
+  // memory the X server shares.
   ModeScene(const QImage& photo, QSize size, const WaveSettings& settings,
-            const ModeScene* previous = nullptr);
+            const ModeScene* previous = nullptr, uint32_t* displayMemory = nullptr);
 
   // One frame, composed on Display.
   void ComposeFrame();

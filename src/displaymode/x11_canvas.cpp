@@ -187,33 +187,52 @@ void X11Canvas::DropSegment() {
   shmBytes_ = 0;
 }
 
-bool X11Canvas::PutShared(const QImage& frame, int width, int height) {
-  const size_t rowBytes = static_cast<size_t>(width) * 4;
-  const size_t bytes = rowBytes * static_cast<size_t>(height);
-  if (bytes != shmBytes_) {
-    DropSegment();
-    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    void* addr = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
-    if (addr == reinterpret_cast<void*>(-1)) {
-      if (id >= 0) shmctl(id, IPC_RMID, nullptr);
-      shmUsable_ = false;
-      return false;
-    }
-    const uint32_t seg = xcb_generate_id(c_);
-    xcb_generic_error_t* e = xcb_request_check(
-        c_, xcb_shm_attach_checked(c_, seg, static_cast<uint32_t>(id), 1));
-    // Marked for removal at once: it goes when both sides have let go, even after a crash.
-    shmctl(id, IPC_RMID, nullptr);
-    if (e) {  // a display on another machine cannot share our memory
-      std::free(e);
-      shmdt(addr);
-      shmUsable_ = false;
-      return false;
-    }
-    shmSeg_ = seg;
-    shmAddr_ = addr;
-    shmBytes_ = bytes;
+bool X11Canvas::EnsureSegment(size_t bytes) {
+  if (bytes == shmBytes_ && shmAddr_) return true;
+  DropSegment();
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  void* addr = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
+  if (addr == reinterpret_cast<void*>(-1)) {
+    if (id >= 0) shmctl(id, IPC_RMID, nullptr);
+    shmUsable_ = false;
+    return false;
   }
+  const uint32_t seg = xcb_generate_id(c_);
+  xcb_generic_error_t* e =
+      xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, static_cast<uint32_t>(id), 1));
+  // Marked for removal at once: it goes when both sides have let go, even after a crash.
+  shmctl(id, IPC_RMID, nullptr);
+  if (e) {  // a display on another machine cannot share our memory
+    std::free(e);
+    shmdt(addr);
+    shmUsable_ = false;
+    return false;
+  }
+  shmSeg_ = seg;
+  shmAddr_ = addr;
+  shmBytes_ = bytes;
+  return true;
+}
+
+uint32_t* X11Canvas::FrameMemory(QSize size) {
+  if (!shmUsable_ || swapBytes_ || size.isEmpty()) return nullptr;
+  const size_t bytes = static_cast<size_t>(size.width()) * static_cast<size_t>(size.height()) * 4;
+  return EnsureSegment(bytes) ? static_cast<uint32_t*>(shmAddr_) : nullptr;
+}
+
+bool X11Canvas::PutShared(const QImage& frame, int width, int height) {
+  const auto w = static_cast<uint16_t>(width), h = static_cast<uint16_t>(height);
+  // A frame composed in the segment goes as it is (the window may have shrunk under it:
+  // only its top left part is shown).
+  if (shmAddr_ && frame.constBits() == static_cast<const uchar*>(shmAddr_) &&
+      frame.bytesPerLine() == frame.width() * 4) {
+    xcb_shm_put_image(c_, window_, gc_, static_cast<uint16_t>(frame.width()),
+                      static_cast<uint16_t>(frame.height()), 0, 0, w, h, 0, 0, depth_,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shmSeg_, 0);
+    return true;
+  }
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  if (!EnsureSegment(rowBytes * static_cast<size_t>(height))) return false;
   auto* out = static_cast<uint8_t*>(shmAddr_);
   for (int y = 0; y < height; ++y) {
     const auto* src = reinterpret_cast<const uint32_t*>(frame.constScanLine(y));
@@ -224,13 +243,13 @@ bool X11Canvas::PutShared(const QImage& frame, int width, int height) {
       std::memcpy(dst, src, rowBytes);
     }
   }
-  const auto w = static_cast<uint16_t>(width), h = static_cast<uint16_t>(height);
   xcb_shm_put_image(c_, window_, gc_, w, h, 0, 0, w, h, 0, 0, depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
                     0, shmSeg_, 0);
   return true;
 }
 #else
 void X11Canvas::DropSegment() {}
+uint32_t* X11Canvas::FrameMemory(QSize) { return nullptr; }
 bool X11Canvas::PutShared(const QImage&, int, int) { return false; }
 #endif
 

@@ -49,6 +49,10 @@ class X11Canvas {
   bool Put(const QImage& frame);
   // Frames go through shared memory.
   bool SharedMemory() const { return shmUsable_; }
+  // Memory for a frame of `size` (stride = width) inside the shared segment, so a frame
+  // composed there needs no copy; null where frames cannot be shared. The memory of an
+  // earlier call is given up.
+  uint32_t* FrameMemory(QSize size);
 
   // Handles every event that has arrived, without waiting.
   CanvasEvents Drain();
@@ -58,6 +62,7 @@ class X11Canvas {
   std::optional<QImage> GetImage(uint32_t drawable, int width, int height, uint8_t depth);
   bool Refresh(std::string& error);
   bool PutShared(const QImage& frame, int width, int height);
+  bool EnsureSegment(size_t bytes);
   void PutRequests(const QImage& frame, int width, int height);
   void DropSegment();
 
