@@ -27,7 +27,9 @@ namespace tessal {
 
 namespace {
 
-void Fail(const std::string& message) { std::fprintf(stderr, "tessal-mode: %s\n", message.c_str()); }
+void Fail(const std::string& message) {
+  std::fprintf(stderr, "tessal-mode: %s\n", message.c_str());
+}
 
 }  // namespace
 
@@ -45,7 +47,7 @@ int RunDisplayMode(int argc, char** argv) {
     return 0;
   }
 
-  // Before any thread exists (Qt's, the audio's), so they all leave the endSignals to us.
+  // Before any thread exists (Qt's, the audio's), so they all leave those signals to us.
   SignalWatch endSignals;
 
   auto canvas = X11Canvas::Open(options->target->root ? 0 : options->target->window, error);
