@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev libxcb1-dev libsdl2-dev libsdl2-mixer-dev libcdio-dev libcdio-paranoia-dev
+  qt6-base-dev libxcb1-dev libxcb-shm0-dev libsdl2-dev libsdl2-mixer-dev libcdio-dev libcdio-paranoia-dev
   libgif-dev libjpeg-dev fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils x11-xserver-utils xdotool imagemagick
