@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# The running saver on a virtual 1920x1080 display: CPU time per displayed frame and
-# the frame rate over SECONDS (default 10), from /proc/PID/stat; and the time from the
-# process start to the photograph on the screen and to the first moved frame.
+# The running saver on a virtual 1920x1080 display: displayed frames per second and CPU
+# time per displayed frame, and the time from the process start to the photograph on the
+# screen and to the first moved frame.
+#
+# The saver itself counts what it presents when TESSAL_FRAME_STATS names a file (written
+# as it ends); its CPU time is also read from /proc over the same span, and the X
+# server's CPU beside it. Screenshots cross-check the start-up times from outside.
 # Usage: bench/saver_cpu.sh [build-folder] [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,44 +14,83 @@ secs=${2:-10}
 exe=$build/src/tessal
 [[ -x $exe ]] || { echo "no $exe: build first" >&2; exit 1; }
 . scripts/xvfb.sh
-trap 'tessal_stop_xvfb' EXIT
-tessal_start_xvfb 1920x1080
 work=$(mktemp -d)
-trap 'tessal_stop_xvfb; rm -rf "$work"' EXIT
+disp=
+trap 'if [[ -n $disp ]]; then kill "$disp" 2>/dev/null || true; fi; tessal_stop_xvfb; rm -rf "$work"' EXIT
+tessal_start_xvfb 1920x1080
 cp "$exe" "$work/tessal"
-convert -size 1920x1080 pattern:checkerboard -scale 400% "$work/desk.png" 2>/dev/null ||
-  convert -size 1920x1080 xc:'#336699' "$work/desk.png"
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+convert -size 1920x1080 pattern:checkerboard -scale 400% "$work/desk.png"
 display -window root "$work/desk.png" & disp=$!
-sleep 1.5
-hz=$(getconf CLK_TCK)
-start=$(date +%s.%N)
-"$work/tessal" /s & pid=$!
-# Start-up: poll the screen until it shows the photograph, then until it moves.
-import -window root "$work/desk-shot.png"
-shown=
-moved=
-for _ in $(seq 400); do
-  now=$(date +%s.%N)
-  if xdotool search --name '^Tessal_Main$' >/dev/null 2>&1; then
-    import -window root "$work/a.png"
-    if [[ -z $shown ]] && [[ $(compare -metric AE "$work/a.png" "$work/desk-shot.png" null: 2>&1 || true) =~ ^[0-9]+$ ]]; then
-      shown=$now
-    fi
-    diff=$(compare -metric AE "$work/a.png" "$work/desk-shot.png" null: 2>&1 || true)
-    if [[ -n $shown && $diff =~ ^[0-9]+$ && $diff -gt 0 ]]; then moved=$now; break; fi
-  fi
-  sleep 0.01
+# The desktop as the saver will photograph it (raw pixels: cheap to compare).
+grab() { import -window root -depth 8 "rgb:$1" 2>/dev/null; }
+for _ in $(seq 100); do
+  sleep 0.1
+  grab "$work/desk.rgb" && [[ $(stat -c %s "$work/desk.rgb") -gt 0 ]] &&
+    convert -size 1920x1080 -depth 8 "rgb:$work/desk.rgb" -format '%k' info: 2>/dev/null |
+    grep -qv '^1$' && break
 done
-# Frames: the saver's Phase advances 5 per frame; count frames from its CPU time and
-# the frame rate the display implies, measured as the utime+stime growth over secs.
-read -r t0 < <(awk '{print $14+$15}' "/proc/$pid/stat")
+now() { date +%s.%N; }
+ms() { echo "($1 - $2) * 1000" | bc -l; }
+ticks=$(getconf CLK_TCK)
+cputicks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+start=$(now)
+TESSAL_FRAME_STATS=$work/stats "$work/tessal" /s & pid=$!
+# From outside: the window mapped, and the first screenshot that differs from the desktop
+# (taken between the end of the grab before it and the end of its own grab).
+mapped=
+moved_after=
+moved_by=
+prev_end=$start
+for _ in $(seq 2000); do
+  if [[ -z $mapped ]] && xdotool search --onlyvisible --name '^Tessal_Main$' >/dev/null 2>&1; then
+    mapped=$(now)
+  fi
+  if [[ -n $mapped ]]; then
+    grab "$work/a.rgb" || true
+    end=$(now)
+    if [[ -s $work/a.rgb ]] && ! cmp -s "$work/a.rgb" "$work/desk.rgb"; then
+      moved_after=$prev_end
+      moved_by=$end
+      break
+    fi
+    prev_end=$end
+  else
+    sleep 0.005
+  fi
+done
+
+# The steady run: CPU of the saver and of the X server over `secs` seconds.
+s0=$(cputicks "$pid")
+x0=$(cputicks "$TESSAL_XVFB_PID")
 sleep "$secs"
-read -r t1 < <(awk '{print $14+$15}' "/proc/$pid/stat")
+s1=$(cputicks "$pid")
+x1=$(cputicks "$TESSAL_XVFB_PID")
 xdotool key space
 wait "$pid" || true
-kill "$disp" 2>/dev/null || true
-cpu_ms=$(echo "($t1 - $t0) * 1000 / $hz" | bc -l)
-printf 'CPU over %ss: %.0f ms (%.1f%% of one core)\n' "$secs" "$cpu_ms" "$(echo "$cpu_ms / ($secs * 10)" | bc -l)"
-printf 'CPU per frame at 60 frames/s: %.2f ms\n' "$(echo "$cpu_ms / ($secs * 60)" | bc -l)"
-[[ -n $shown ]] && printf 'start to photograph on screen: <= %.0f ms\n' "$(echo "($shown - $start) * 1000" | bc -l)"
-[[ -n $moved ]] && printf 'start to first moved frame: <= %.0f ms\n' "$(echo "($moved - $start) * 1000" | bc -l)"
+[[ -s $work/stats ]] || { echo "the saver wrote no figures" >&2; exit 1; }
+val() { awk -v k="$1" '$1 == k {print $2}' "$work/stats"; }
+frames=$(val frames)
+first=$(val first_frame)
+last=$(val last_frame)
+shown=$(val photograph_shown)
+(( frames > 1 )) || { echo "fewer than two frames presented" >&2; exit 1; }
+fps=$(echo "($frames - 1) / ($last - $first)" | bc -l)
+cpu_in=$(echo "($(val cpu_at_last_frame) - $(val cpu_at_first_frame)) * 1000 / ($frames - 1)" | bc -l)
+saver_ms=$(echo "($s1 - $s0) * 1000 / $ticks" | bc -l)
+xvfb_ms=$(echo "($x1 - $x0) * 1000 / $ticks" | bc -l)
+printf 'frames presented: %d in %.2f s: %.1f frames/s\n' "$frames" "$(echo "$last - $first" | bc -l)" "$fps"
+printf 'saver CPU per displayed frame (in process, whole run): %.3f ms\n' "$cpu_in"
+printf 'saver CPU over %ss from /proc: %.0f ms (%.1f%% of one core), %.3f ms per frame at %.1f frames/s\n' \
+  "$secs" "$saver_ms" "$(echo "$saver_ms / ($secs * 10)" | bc -l)" \
+  "$(echo "$saver_ms / ($secs * $fps)" | bc -l)" "$fps"
+printf 'X server CPU over the same span: %.0f ms (%.3f ms per frame)\n' "$xvfb_ms" \
+  "$(echo "$xvfb_ms / ($secs * $fps)" | bc -l)"
+[[ $shown != 0* ]] && printf 'start to photograph on screen (in process): %.0f ms\n' "$(ms "$shown" "$start")"
+printf 'start to first moved frame (in process): %.0f ms\n' "$(ms "$first" "$start")"
+[[ -n $mapped ]] && printf 'start to window mapped (xdotool poll): <= %.0f ms\n' "$(ms "$mapped" "$start")"
+[[ -n $moved_by ]] && printf 'start to first moved screenshot: between %.0f and %.0f ms\n' \
+  "$(ms "$moved_after" "$start")" "$(ms "$moved_by" "$start")"
+exit 0

@@ -87,6 +87,8 @@ void PictureSurface::paintEvent(QPaintEvent* event) {
     const QRegion rest = QRegion(r).subtracted(inside);
     for (const QRect& part : rest) p.fillRect(part, QColor::fromRgb(back_));
   }
+  p.end();
+  if (onPainted) onPainted();
 }
 
 void PictureSurface::mousePressEvent(QMouseEvent* event) {

@@ -48,6 +48,8 @@ class PictureSurface : public QWidget {
 
   // Called on every mouse button press on the surface.
   std::function<void(Qt::MouseButton)> onMouseDown;
+  // Called after each paint of the surface (the image has gone to the window).
+  std::function<void()> onPainted;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

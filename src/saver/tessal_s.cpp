@@ -57,6 +57,7 @@ TessalS::TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFa
   setAutoFillBackground(true);
   Master->hide();
   Display->onMouseDown = [this](Qt::MouseButton) { MouseDown(); };
+  Display->onPainted = [this] { if (isVisible()) stats_.PhotographShown(); };
   Timer1.onTick = [this] { if (music_) music_->Timer1Tick(); };
   Timer2.onTick = [this] { if (music_) music_->Timer2Tick(); };
   Timer3.onTick = [this] { WaveLoop(); };
@@ -164,7 +165,10 @@ void TessalS::EndSaver() {
   b_.Platform().process.EndNow(0);  // only if the unload has not ended it
 }
 
-void TessalS::Unload() { b_.Platform().process.EndNow(0); }
+void TessalS::Unload() {
+  stats_.Write();
+  b_.Platform().process.EndNow(0);
+}
 
 void TessalS::mousePressEvent(QMouseEvent* event) {
   event->accept();
@@ -195,6 +199,7 @@ void TessalS::AfterFrame() {
   if (pacer_) pacer_->WaitForNextFrame(pump_, [this] { return Running_; });
   if (!Running_) return;
   Display->Refresh();
+  stats_.FramePresented();
   pump_.DoEvents();
 }
 

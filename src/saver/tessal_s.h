@@ -14,6 +14,7 @@
 #include "forms/frame_pacer.h"
 #include "forms/key_preview.h"
 #include "forms/picture_surface.h"
+#include "saver/frame_stats.h"
 #include "saver/saver_music.h"
 #include "saver/saver_screen.h"
 #include "saver/wave_loop.h"
@@ -87,6 +88,7 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   int twipsPerPixelX_ = 15;
   int twipsPerPixelY_ = 15;
   bool Running_ = false;
+  FrameStats stats_ = FrameStats::FromEnvironment();
 };
 
 }  // namespace tessal

@@ -1,0 +1,37 @@
+#pragma once
+// Measurement of the running saver: when TESSAL_FRAME_STATS names a file, the saver notes
+// when the photograph first reached the screen, when each frame was presented and the
+// process CPU time, and writes them to that file as it ends. Without the variable
+// nothing is recorded and nothing is written.
+
+#include <cstdint>
+#include <string>
+
+namespace tessal {
+
+class FrameStats {
+ public:
+  // Off unless `path` is non-empty.
+  explicit FrameStats(std::string path = {}) : path_(std::move(path)) {}
+  // From the environment variable TESSAL_FRAME_STATS.
+  static FrameStats FromEnvironment();
+
+  bool On() const { return !path_.empty(); }
+  // The first call counts: the photograph is on the screen.
+  void PhotographShown();
+  // A composed frame went to the screen.
+  void FramePresented();
+  // Writes the figures as "name value" lines (times in seconds since the epoch, CPU in
+  // seconds of this process). False when off or the file cannot be written.
+  bool Write() const;
+
+  int64_t Frames() const { return frames_; }
+
+ private:
+  std::string path_;
+  double shown_ = 0, firstFrame_ = 0, lastFrame_ = 0;
+  double cpuFirstFrame_ = 0, cpuLastFrame_ = 0;
+  int64_t frames_ = 0;
+};
+
+}  // namespace tessal
