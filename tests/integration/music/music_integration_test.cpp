@@ -10,6 +10,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -22,8 +28,25 @@ namespace tessal {
 namespace {
 
 using test::ReadAll;
+using test::SineTone;
+using test::WriteWav;
 using test::Samples;
 using test::ToneWindows;
+
+// Runs a tool to its end; its exit status, or -1. Not through QProcess: that starts
+// the child with a vfork-style clone ThreadSanitizer cannot follow, and leaves the
+// sanitizer blind to every lock this thread takes afterwards, so a sanitized run of
+// these tests would report races that are none.
+int RunTool(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 bool AllZero(const char* p, qsizetype n) {
   return std::all_of(p, p + n, [](char c) { return c == 0; });
@@ -47,14 +70,7 @@ struct Media : ::testing::Test {
     const int hz[3] = {440, 660, 880};
     QByteArray bin;
     for (int i = 0; i < 3; ++i) {
-      const QString raw = dir.path() + QString("/t%1.raw").arg(i + 1);
-      int status = -1;
-      e2e::Run("sox", {"-n", "-r", "44100", "-b", "16", "-c", "2", "-e", "signed-integer", "-L",
-                       "-t", "raw", raw, "synth", QString::number(seconds[i]), "sine",
-                       QString::number(hz[i]), "vol", "0.5"},
-               20000, &status);
-      ASSERT_EQ(status, 0);
-      tracks[i] = ReadAll(raw);
+      tracks[i] = SineTone(seconds[i], hz[i]);
       ASSERT_EQ(tracks[i].size(), static_cast<qsizetype>(seconds[i] * 75 + 0.5) * 2352);
       bin += tracks[i];
     }
@@ -246,12 +262,8 @@ TEST_F(Media, CdWatcherKeepsTheRepeatTrackAndArrowsJumpOnlyTillTheNextTick) {
 TEST_F(Media, Mp3PlaysToItsEndAndRestartsFromZero) {
   const QString wav = dir.path() + "/tone.wav";
   const QString mp3 = dir.path() + "/my tone.mp3";
-  int status = -1;
-  e2e::Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "0.5", "sine", "1000",
-                   "vol", "0.5"}, 20000, &status);
-  ASSERT_EQ(status, 0);
-  e2e::Run("lame", {"--quiet", wav, mp3}, 20000, &status);
-  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(WriteWav(wav, SineTone(0.5, 1000)));
+  ASSERT_EQ(RunTool({"lame", "--quiet", wav.toStdString(), mp3.toStdString()}), 0);
   mci = std::make_unique<MciInterpreter>();
   const std::string open = "open \"" + mp3.toStdString() + "\" type MPEGVideo Alias MP3Play";
   ASSERT_EQ(Send(open), 0u);
@@ -284,10 +296,7 @@ TEST_F(Media, Mp3ThatIsNoSoundFileFailsToOpen) {
 
 TEST_F(Media, WavLoopsUntilToldToStop) {
   const QString wav = dir.path() + "/loop.wav";
-  int status = -1;
-  e2e::Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "0.25", "sine", "500",
-                   "vol", "0.5"}, 20000, &status);
-  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(WriteWav(wav, SineTone(0.25, 500)));
   mci = std::make_unique<MciInterpreter>();
   EXPECT_GE(mci->waveOutGetNumDevs(), 1u);
   ASSERT_TRUE(mci->PlaySoundA(wav.toLocal8Bit().constData(), 0, kSndAsync | kSndLoop));
