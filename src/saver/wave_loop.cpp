@@ -1,38 +1,78 @@
 #include "saver/wave_loop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tessal {
 
 namespace {
 
+// Rows of display drawn together: every block is split at these lines, so one band's
+// rows of both surfaces stay in the cache while the band's blocks are drawn.
+constexpr int32_t kBandRows = 64;
+constexpr int32_t kSide = 16;
+
 // x + Shift rounded half to even (the default rounding mode), as a 32-bit value;
 // false when it does not fit.
-bool RoundedSum(int32_t base, double shift, int32_t& out) {
-  const double r = std::nearbyint(static_cast<double>(base) + shift);
-  if (!(r >= std::numeric_limits<int32_t>::min() && r <= std::numeric_limits<int32_t>::max()))
-    return false;
-  out = static_cast<int32_t>(r);
+inline bool RoundedSum(int32_t base, double shift, int32_t& out) {
+  const double sum = static_cast<double>(base) + shift;
+  // -2147483648.5 rounds to the even -2147483648, which fits; 2147483647.5 to 2^31.
+  if (!(sum >= -2147483648.5 && sum < 2147483647.5)) return false;
+#if defined(__SSE2__)
+  out = _mm_cvtsd_si32(_mm_set_sd(sum));  // rounds as the current mode says: half to even
+#else
+  out = static_cast<int32_t>(std::nearbyint(sum));
+#endif
   return true;
 }
 
-// The usual case: a 16 x 16 block wholly inside both surfaces.
-inline void CopyBlock16(uint32_t* d, ptrdiff_t dstride, const uint32_t* s, ptrdiff_t sstride,
-                        const uint32_t* dEnd) {
-  // The next block of the column lands about a block lower: ask for its lines now, so
-  // the stores do not wait on memory one line at a time.
-  const uint32_t* ahead = d + 16 * dstride;
-  for (int j = 0; j < 16 && ahead + 16 < dEnd; ++j, ahead += dstride) {
-    __builtin_prefetch(ahead, 1);
-    __builtin_prefetch(ahead + 15, 1);
+// One row of a block: 64 bytes as a single value, so the compiler moves it in the widest
+// registers the processor has (one load and one store with AVX-512) and loads each row
+// before it stores it.
+typedef uint32_t Row64 __attribute__((vector_size(64), aligned(4), may_alias));
+
+struct BandWork {
+  const uint32_t* bandStart;
+  const uint32_t* bandBlocks;
+  int32_t bands, bandRows;
+  uint32_t* display;
+  int64_t ds;
+  const uint32_t* master;
+  int64_t ms;
+};
+
+// The band loop, built for the widest vector unit the processor offers (picked once when
+// the program loads).
+template <typename Placed>
+__attribute__((target_clones("avx512f", "avx2", "default"))) void CopyBands(
+    const BandWork& w, const Placed* planned) {
+  for (int32_t b = 0; b < w.bands; ++b) {
+    const int32_t top = b * w.bandRows, bottom = top + w.bandRows;
+    for (uint32_t e = w.bandStart[b]; e < w.bandStart[b + 1]; ++e) {
+      const Placed& p = planned[w.bandBlocks[e]];
+      const int32_t r0 = std::max(p.top, top), r1 = std::min(p.top + p.h, bottom);
+      uint32_t* d = w.display + p.dst + (r0 - p.top) * w.ds;
+      const uint32_t* s = w.master + p.src + (r0 - p.top) * w.ms;
+      if (p.w == 16) {
+        for (int32_t r = r0; r < r1; ++r, d += w.ds, s += w.ms)
+          *reinterpret_cast<Row64*>(d) = *reinterpret_cast<const Row64*>(s);
+      } else {
+        const size_t bytes = static_cast<size_t>(p.w) * sizeof(uint32_t);
+        for (int32_t r = r0; r < r1; ++r, d += w.ds, s += w.ms) std::memcpy(d, s, bytes);
+      }
+    }
   }
-  for (int j = 0; j < 16; ++j) {
-    std::memcpy(d, s, 16 * sizeof(uint32_t));
-    d += dstride;
-    s += sstride;
-  }
+}
+
+template <typename View>
+bool WellFormed(const View& v) {
+  return v.width > 0 && v.height > 0 && v.pixels != nullptr && v.stride >= v.width;
 }
 
 }  // namespace
@@ -71,39 +111,115 @@ double WaveAnimation::ShiftFor(int32_t waveArg) {
   return c * static_cast<double>(v_.Swell);
 }
 
-void WaveAnimation::DrawBlock(int32_t x, int32_t y, const ConstPixelView& master,
-                              const PixelView& display) {
+int32_t WaveAnimation::WaveArgAt(int32_t x, int32_t y, int32_t column, int32_t row) {
   // A table read that fails leaves WaveArg as the last block left it.
-  if (const auto d = table_.At(x, y)) {
+  std::optional<int32_t> d;
+  if (column >= 0 && table_.step() == v_.BlockStep) {
+    if (column < table_.columns() && row < table_.rows()) d = table_.Column(column)[row];
+  } else {
+    d = table_.At(x, y);
+  }
+  if (d) {
     const int64_t arg = int64_t{v_.Phase} + int64_t{v_.DistFactor} * *d;
     if (arg >= std::numeric_limits<int32_t>::min() && arg <= std::numeric_limits<int32_t>::max())
       v_.WaveArg = static_cast<int32_t>(arg);
   }
-  const double shift = ShiftFor(v_.WaveArg);
+  return v_.WaveArg;
+}
+
+void WaveAnimation::DrawBlock(int32_t x, int32_t y, const ConstPixelView& master,
+                              const PixelView& display) {
+  const double shift = ShiftFor(WaveArgAt(x, y, -1, -1));
   int32_t tx, ty;
   if (!RoundedSum(x, shift, tx) || !RoundedSum(y, shift, ty)) return;  // the copy fails
   const int32_t side = int32_t{v_.BlockStep} + 1;
-  if (side == 16 && x + 16 <= master.width && y + 16 <= master.height && tx >= 0 && ty >= 0 &&
-      tx <= display.width - 16 && ty <= display.height - 16) {
-    CopyBlock16(display.pixels + ty * display.stride + tx, display.stride,
-                master.pixels + y * master.stride + x, master.stride,
-                display.pixels + display.height * display.stride);
-    return;
-  }
   BlockCopy(display, tx, ty, side, side, master, x, y);
+}
+
+bool WaveAnimation::CanPlan(const ConstPixelView& master, const PixelView& display) const {
+  if (v_.BlockStep != kSide - 1 || !WellFormed(master) || !WellFormed(display)) return false;
+  // Queued drawing reads only the photograph; it must not be the surface drawn on.
+  const auto* m0 = master.pixels;
+  const auto* m1 = master.pixels + (master.height - 1) * master.stride + master.width;
+  const auto* d0 = display.pixels;
+  const auto* d1 = display.pixels + (display.height - 1) * display.stride + display.width;
+  return m1 <= d0 || d1 <= m0;
+}
+
+void WaveAnimation::PlanColumn(int32_t x, const ConstPixelView& master,
+                               const PixelView& display) {
+  const int32_t step = v_.BlockStep;
+  const int32_t column = (x - 1) % step == 0 && x >= 1 ? (x - 1) / step : -1;
+  int32_t row = 0;
+  for (int64_t y64 = 1; y64 <= screenH_; y64 += step, ++row) {
+    const auto y = static_cast<int32_t>(y64);
+    const double shift = ShiftFor(WaveArgAt(x, y, column, row));
+    int32_t tx, ty;
+    if (!RoundedSum(x, shift, tx) || !RoundedSum(y, shift, ty)) continue;  // the copy fails
+    // Clipped on both sides, in 64 bits so nothing wraps near the 32-bit limits.
+    const int64_t i0 = std::max<int64_t>({0, -int64_t{x}, -int64_t{tx}});
+    const int64_t i1 =
+        std::min<int64_t>({kSide, int64_t{master.width} - x, int64_t{display.width} - tx});
+    const int64_t j0 = std::max<int64_t>({0, -int64_t{y}, -int64_t{ty}});
+    const int64_t j1 =
+        std::min<int64_t>({kSide, int64_t{master.height} - y, int64_t{display.height} - ty});
+    if (i0 >= i1 || j0 >= j1) continue;
+    planned_.push_back(Placed{(ty + j0) * display.stride + (tx + i0),
+                              (y + j0) * master.stride + (x + i0), static_cast<int32_t>(ty + j0),
+                              static_cast<int32_t>(i1 - i0), static_cast<int32_t>(j1 - j0)});
+  }
+}
+
+void WaveAnimation::DrawPlanned(const ConstPixelView& master, const PixelView& display) {
+  if (planned_.empty()) return;
+  // Sort the blocks into bands of display rows, keeping their order within each band (a
+  // block of at most 16 rows meets one band or two). Every pixel lies in one band and
+  // sees its blocks in the queued order, so the last block over it wins as before.
+  const int32_t bands = (display.height + kBandRows - 1) / kBandRows;
+  bandStart_.assign(static_cast<size_t>(bands) + 1, 0);
+  for (const Placed& p : planned_) {
+    const int32_t b0 = p.top / kBandRows, b1 = (p.top + p.h - 1) / kBandRows;
+    ++bandStart_[static_cast<size_t>(b0) + 1];
+    if (b1 != b0) ++bandStart_[static_cast<size_t>(b1) + 1];
+  }
+  for (size_t b = 1; b < bandStart_.size(); ++b) bandStart_[b] += bandStart_[b - 1];
+  bandFill_.assign(bandStart_.begin(), bandStart_.end() - 1);
+  bandBlocks_.resize(bandStart_.back());
+  for (size_t k = 0; k < planned_.size(); ++k) {
+    const Placed& p = planned_[k];
+    const int32_t b0 = p.top / kBandRows, b1 = (p.top + p.h - 1) / kBandRows;
+    bandBlocks_[bandFill_[static_cast<size_t>(b0)]++] = static_cast<uint32_t>(k);
+    if (b1 != b0) bandBlocks_[bandFill_[static_cast<size_t>(b1)]++] = static_cast<uint32_t>(k);
+  }
+
+  CopyBands(BandWork{bandStart_.data(), bandBlocks_.data(), bands, kBandRows, display.pixels,
+                     display.stride, master.pixels, master.stride},
+            planned_.data());
+  planned_.clear();
 }
 
 void WaveAnimation::ComposeColumn(int32_t x, const ConstPixelView& master,
                                   const PixelView& display) {
   const int32_t step = v_.BlockStep;
   if (step <= 0) return;
+  if (CanPlan(master, display)) {
+    PlanColumn(x, master, display);
+    DrawPlanned(master, display);
+    return;
+  }
   for (int64_t y = 1; y <= screenH_; y += step) DrawBlock(x, static_cast<int32_t>(y), master, display);
 }
 
 void WaveAnimation::ComposeFrame(const ConstPixelView& master, const PixelView& display) {
   AdvancePhase();
-  for (int64_t x = 1; x <= screenW_; x += v_.BlockStep)
-    ComposeColumn(static_cast<int32_t>(x), master, display);
+  if (CanPlan(master, display)) {
+    for (int64_t x = 1; x <= screenW_; x += v_.BlockStep)
+      PlanColumn(static_cast<int32_t>(x), master, display);
+    DrawPlanned(master, display);
+  } else {
+    for (int64_t x = 1; x <= screenW_; x += v_.BlockStep)
+      ComposeColumn(static_cast<int32_t>(x), master, display);
+  }
   AdvanceSwell();
 }
 
@@ -111,13 +227,23 @@ void WaveAnimation::Run(WaveHost& host, const ConstPixelView& master, const Pixe
   v_.DistFactor = 1;
   v_.Swell = 1;
   v_.BlockStep = kBlockStep;
+  const bool planned = CanPlan(master, display);
   do {
     AdvancePhase();
     for (int64_t x = 1; x <= screenW_; x += v_.BlockStep) {
-      ComposeColumn(static_cast<int32_t>(x), master, display);
+      // Display is not on the screen until the frame is refreshed: the column's blocks
+      // may wait there and be drawn with the rest of the frame, in the same order.
+      if (planned)
+        PlanColumn(static_cast<int32_t>(x), master, display);
+      else
+        ComposeColumn(static_cast<int32_t>(x), master, display);
       host.AfterColumn();
-      if (!host.Running()) return;
+      if (!host.Running()) {
+        DrawPlanned(master, display);
+        return;
+      }
     }
+    DrawPlanned(master, display);
     host.AfterFrame();
     AdvanceSwell();
   } while (host.Running());

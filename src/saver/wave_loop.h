@@ -80,7 +80,32 @@ class WaveAnimation {
   double ShiftFor(int32_t waveArg);
 
  private:
+  // Where one block lands, clipped to both surfaces: `h` rows of `w` pixels from
+  // master.pixels + src to display.pixels + dst, the first of them display row `top`.
+  struct Placed {
+    int64_t dst, src;
+    int32_t top, w, h;
+  };
+  // A queued block within one band of rows: display row r is written from
+  // display.pixels + dst + r * stride for r in r0..r1 - 1 (the photograph likewise).
+  struct Segment {
+    int64_t dst, src;
+    int32_t r0, r1, w;
+  };
+
+  // Works out where every block of column x lands and queues it; nothing is drawn yet.
+  void PlanColumn(int32_t x, const ConstPixelView& master, const PixelView& display);
+  // Draws every queued block, with the same result as drawing them one by one in the
+  // order they were queued, and empties the queue.
+  void DrawPlanned(const ConstPixelView& master, const PixelView& display);
+  // One block the plain way: its shift, then a clipped copy at once.
   void DrawBlock(int32_t x, int32_t y, const ConstPixelView& master, const PixelView& display);
+  // The wave argument of the block at (x, y): from the table, or the last one when the
+  // table does not hold it.
+  int32_t WaveArgAt(int32_t x, int32_t y, int32_t column, int32_t row);
+  // Whether queued drawing gives the plain result for these surfaces (16-pixel blocks,
+  // separate memory).
+  bool CanPlan(const ConstPixelView& master, const PixelView& display) const;
 
   int32_t screenW_, screenH_;
   WaveValues v_;
@@ -88,6 +113,9 @@ class WaveAnimation {
   DistTable table_;
   std::vector<double> cosines_;  // by wave argument; NaN until worked out
   double cosinesFactor_ = 0.0;
+  std::vector<Placed> planned_;
+  std::vector<uint32_t> bandStart_, bandFill_, bandBlocks_;
+  std::vector<Segment> segments_;
 };
 
 }  // namespace tessal

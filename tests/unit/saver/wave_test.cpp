@@ -230,3 +230,100 @@ TEST(WaveFrame, ATableThatFailedLeavesTheWaveArgumentAtItsLastValue) {
 
 }  // namespace
 }  // namespace tessal
+
+namespace tessal {
+namespace {
+
+// The plain composition: every block in the loop's order, its shift worked out afresh
+// and its pixels copied one by one where both source and target lie inside.
+void ReferenceFrame(WaveValues& v, const WaveSettings& s, const DistTable* table, Surface& master,
+                    Surface& display) {
+  if (v.Phase >= 1075) v.Phase = 0;
+  v.Phase = int16_t(v.Phase + s.PhaseStep);
+  for (int64_t x = 1; x <= master.w; x += v.BlockStep)
+    for (int64_t y = 1; y <= master.h; y += v.BlockStep) {
+      if (table)
+        if (const auto d = table->At(int32_t(x), int32_t(y))) v.WaveArg = v.Phase + v.DistFactor * *d;
+      const double shift = std::cos(v.WaveArg * v.AngleFactor) * v.Swell;
+      const double fx = std::nearbyint(double(x) + shift), fy = std::nearbyint(double(y) + shift);
+      if (!(fx >= INT32_MIN && fx <= INT32_MAX && fy >= INT32_MIN && fy <= INT32_MAX)) continue;
+      const int64_t tx = int64_t(fx), ty = int64_t(fy);
+      for (int64_t j = 0; j <= v.BlockStep; ++j)
+        for (int64_t i = 0; i <= v.BlockStep; ++i) {
+          const int64_t sx = x + i, sy = y + j, dx = tx + i, dy = ty + j;
+          if (sx < master.w && sy < master.h && dx >= 0 && dy >= 0 && dx < display.w && dy < display.h)
+            display.at(int32_t(dx), int32_t(dy)) = master.at(int32_t(sx), int32_t(sy));
+        }
+    }
+  if (++v.SwellCount >= s.SwellHold) {
+    if (++v.Swell >= s.MaxSwell) v.Swell = 1;
+    v.SwellCount = 0;
+  }
+}
+
+bool SamePixels(Surface& a, Surface& b) {
+  for (int32_t y = 0; y < a.h; ++y)
+    for (int32_t x = 0; x < a.w; ++x)
+      if (a.at(x, y) != b.at(x, y)) {
+        ADD_FAILURE() << "first difference at " << x << "," << y;
+        return false;
+      }
+  return true;
+}
+
+// The fast composition must give exactly the plain result: overlapping blocks (a later
+// one covers an earlier one), edge blocks, shifts far past the edges in both directions.
+TEST(WaveFrame, GivesExactlyThePlainBlockByBlockResult) {
+  struct Case {
+    int32_t w, h, swell;
+    int frames;
+  };
+  const Case cases[] = {
+      {1920, 1080, 15, 3}, {1024, 768, 29, 4}, {1365, 767, 49, 3}, {37, 23, 29, 20},
+      {17, 16, 3, 20},     {16, 15, 7, 20},    {1, 1, 5, 5},       {100, 3, 40, 20},
+      {300, 200, -25, 10}, {300, 200, 150, 10}, {64, 64, 1 << 30, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " swell " << c.swell);
+    Surface master(c.w, c.h, true);
+    Surface fast(c.w, c.h, false, 0x123456), plain(c.w, c.h, false, 0x123456);
+    WaveAnimation w(c.w, c.h);
+    ASSERT_TRUE(w.BuildDistTable());
+    w.Settings() = {5, 2, 60};  // the swell moves every other frame
+    w.Values().Swell = c.swell;
+    w.Values().Phase = 1060;  // the phase wraps on the way
+    WaveValues ref = w.Values();
+    for (int f = 0; f < c.frames; ++f) {
+      w.ComposeFrame(master.view(), fast.view());
+      ReferenceFrame(ref, w.Settings(), &w.Table(), master, plain);
+      ASSERT_TRUE(SamePixels(fast, plain)) << "frame " << f;
+      ASSERT_EQ(w.Values().Swell, ref.Swell);
+    }
+    EXPECT_TRUE(fast.GuardIntact());
+  }
+}
+
+// The loop with its pauses, and a frame without a table, give the plain result too.
+TEST(WaveLoop, FramesOfTheRunAreThePlainOnes) {
+  Surface master(333, 211, true);
+  Surface fast(333, 211, false, 0x123456), plain(333, 211, false, 0x123456);
+  WaveAnimation w(333, 211);
+  ASSERT_TRUE(w.BuildDistTable());
+  w.Settings() = {5, 1, 40};
+  CountingHost host(w, 30);
+  w.Run(host, master.view(), fast.view());
+  WaveValues ref;
+  for (int f = 0; f < 30; ++f) ReferenceFrame(ref, w.Settings(), &w.Table(), master, plain);
+  EXPECT_TRUE(SamePixels(fast, plain));
+
+  WaveAnimation bare(50, 40);  // no table: every block keeps WaveArg 0
+  Surface m2(50, 40, true), f2(50, 40, false), p2(50, 40, false);
+  bare.Values().Swell = 3;
+  WaveValues ref2 = bare.Values();
+  bare.ComposeFrame(m2.view(), f2.view());
+  ReferenceFrame(ref2, bare.Settings(), nullptr, m2, p2);
+  EXPECT_TRUE(SamePixels(f2, p2));
+}
+
+}  // namespace
+}  // namespace tessal
