@@ -22,6 +22,9 @@ int QtFileChooser::GetOpenFileNameA(const OpenFileRequest& request, std::string&
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // The filter reads as its description, as the Windows dialog shows it; the patterns
+  // Qt needs in the text stay out of sight.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setNameFilter(QString::fromStdString(QtFilter(request)));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
   const std::string chosen = dialog.selectedFiles().front().toStdString();
