@@ -13,7 +13,12 @@ Audio::~Audio() {
     Mix_CloseAudio();
     Mix_Quit();
   }
-  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (subsystem_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // SDL opens a D-Bus session connection at its first init and lets it go only in
+    // SDL_Quit; nothing else here uses SDL, so the last subsystem takes it along.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
 }
 
 bool Audio::EnsureSubsystem() {
@@ -49,6 +54,10 @@ int Audio::OutputDeviceCount() {
   return n < 0 ? 1 : n;
 }
 
+// SDL_mixer calls PostMix with the audio device locked, which Mix_SetPostMix and the
+// other Mix_* calls of the user-interface thread take too; sourceMutex_ guards source_
+// on its own all the same, so a source can be set or cleared without the device lock
+// and is never called once SetPcmSource(nullptr) has returned.
 void Audio::SetPcmSource(PcmSource* source) {
   std::lock_guard lock(sourceMutex_);
   source_ = source;

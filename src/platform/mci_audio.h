@@ -45,6 +45,9 @@ class Audio {
   bool subsystem_ = false;
   bool mixer_ = false;
   bool mixerFailed_ = false;
+  // Guards source_, which the mixer thread reads in PostMix. Taken alone on the
+  // user-interface thread; on the mixer thread inside SDL's device lock and before the
+  // source's own lock (device lock, then this, then the source's).
   std::mutex sourceMutex_;
   PcmSource* source_ = nullptr;
 };

@@ -93,14 +93,20 @@ class CdAudio final : public PcmSource {
   std::vector<CdTrack> tracks_;
   TimeFormat format_ = TimeFormat::Msf;
 
-  // User-interface thread only.
+  // User-interface thread only. The reader thread runs only while mode_ is Playing,
+  // and then the user-interface thread leaves cdio_, drive_ and paranoia_ alone (no
+  // table-of-contents refresh while playing); every change of mode away from Playing
+  // joins the reader first.
   CdMode mode_ = CdMode::Stopped;
   int32_t position_ = 0;
   int32_t from_ = 0;
   int32_t to_ = 0;
   std::thread reader_;
 
-  // Shared with the reader and the mixer thread.
+  // m_ guards everything below, which the reader thread and the mixer thread (in
+  // MixInto) share with the user-interface thread; cv_ wakes the reader when the
+  // queue has room or it is told to stop, and the mixer when a sector arrives. No
+  // other lock is taken while m_ is held.
   std::mutex m_;
   std::condition_variable cv_;
   std::deque<Sector> queue_;
