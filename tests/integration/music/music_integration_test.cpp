@@ -209,6 +209,71 @@ TEST_F(Media, StopHoldsThePositionAndPlayGoesOnFromIt) {
   EXPECT_EQ(ToneWindows(rec, 440) + ToneWindows(rec, 660), 0);
 }
 
+// Sound reaches the recording as the output plays: waits until `hz` is in it.
+bool WaitForTone(const QString& out, double hz, int windows = 5) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 30000) {
+    if (ToneWindows(Samples(ReadAll(out)), hz) >= windows) return true;
+    e2e::SleepMs(20);
+  }
+  return false;
+}
+
+// Commands that restart or end the reader while the mixer is being fed from it.
+TEST_F(Media, PauseJumpAndCloseWhilePlayingLeaveSilence) {
+  setenv("SDL_DISKAUDIODELAY", "23", 1);  // twice real time
+  MakeDisc();
+  Send("open cdaudio");
+  Send("set cdaudio time format tmsf");
+  ASSERT_EQ(Send("play cdaudio"), 0u);
+  ASSERT_TRUE(WaitForTone(out, 440));
+  EXPECT_EQ(Send("pause cdaudio"), 0u);
+  EXPECT_EQ(Ask("status cdaudio mode"), "paused");
+  ASSERT_EQ(Send("play cdaudio"), 0u);
+  ASSERT_EQ(Send("play cdaudio from 3"), 0u);
+  EXPECT_EQ(Ask("status cdaudio current track"), "3");
+  ASSERT_TRUE(WaitForTone(out, 880));
+  ASSERT_EQ(Send("close cdaudio"), 0u);
+  EXPECT_EQ(Send("status cdaudio mode"), 257u);
+  const qsizetype closedAt = ReadAll(out).size() + 64 * 1024;  // what was already on its way
+  QElapsedTimer t;
+  t.start();
+  while (ReadAll(out).size() < closedAt + 200 * 1024 && t.elapsed() < 30000) e2e::SleepMs(20);
+  const QByteArray rec = Recording();
+  ASSERT_GE(rec.size(), closedAt + 200 * 1024);
+  EXPECT_TRUE(AllZero(rec.constData() + closedAt, rec.size() - closedAt));
+}
+
+// The interpreter ends with the disc, a sound file and a wave sound all playing: every
+// thread is gone and the audio output closed when it has.
+TEST_F(Media, EndingWhileEverythingPlaysClosesTheOutput) {
+  setenv("SDL_DISKAUDIODELAY", "23", 1);
+  const QString wav = dir.path() + "/tone.wav";
+  const QString mp3 = dir.path() + "/tone.mp3";
+  ASSERT_TRUE(WriteWav(wav, SineTone(2, 1000)));
+  ASSERT_EQ(RunTool({"lame", "--quiet", wav.toStdString(), mp3.toStdString()}), 0);
+  const QString loop = dir.path() + "/loop.wav";
+  ASSERT_TRUE(WriteWav(loop, SineTone(0.25, 500)));
+  MakeDisc();
+  ASSERT_EQ(Send("open cdaudio"), 0u);
+  ASSERT_EQ(Send("play cdaudio"), 0u);
+  ASSERT_EQ(Send("open \"" + mp3.toStdString() + "\" type MPEGVideo Alias MP3Play"), 0u);
+  ASSERT_EQ(Send("play MP3Play"), 0u);
+  ASSERT_TRUE(mci->PlaySoundA(loop.toLocal8Bit().constData(), 0, kSndAsync | kSndLoop));
+  const qsizetype started = ReadAll(out).size();
+  QElapsedTimer t;
+  t.start();
+  while (ReadAll(out).size() < started + 64 * 1024 && t.elapsed() < 30000) e2e::SleepMs(20);
+  EXPECT_EQ(Ask("status cdaudio mode"), "playing");
+  EXPECT_EQ(Ask("status MP3Play mode"), "playing");
+  const QByteArray rec = Recording();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  ASSERT_GE(rec.size(), started + 64 * 1024);
+  EXPECT_FALSE(AllZero(rec.constData() + started, 64 * 1024));
+  EXPECT_EQ(ReadAll(out).size(), rec.size()) << "written to after the end";
+}
+
 int Occurrences(const QByteArray& haystack, const QByteArray& needle) {
   int n = 0;
   for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + needle.size()))
