@@ -1,5 +1,6 @@
 #include "platform/rect_animator.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QRegion>
@@ -51,6 +52,35 @@ class OutlineWindow final : public QWidget {
   }
 };
 
+// The animation holds the thread as the window system's own effect does: timers and
+// paints go on, but input that arrives meanwhile reaches no window, so a click on a
+// closing dialog is not handled inside its close.
+class InputHold final : public QObject {
+ public:
+  InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+  ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
 }  // namespace
 
 OutlineRectAnimator::OutlineRectAnimator(EventPump& pump, std::chrono::milliseconds duration)
@@ -70,6 +100,7 @@ bool OutlineRectAnimator::DrawAnimatedRects(const void*, int, const ScreenRect& 
   if (QGuiApplication::platformName() == QLatin1String("offscreen") || !QGuiApplication::primaryScreen())
     return false;
   using Clock = EventPump::Clock;
+  const InputHold hold;
   OutlineWindow outline;
   outline.Place(from);
   outline.show();

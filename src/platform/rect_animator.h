@@ -40,7 +40,8 @@ class QtWindowRectQuery final : public WindowRectQuery {
 
 // The outline is drawn on a frameless, click-through top-level window shaped to a
 // thin frame, so whatever lies inside stays visible; it moves from the start to the end
-// rectangle in about 200 ms while events go on being handled.
+// rectangle in about 200 ms. Timers and paints go on meanwhile; keyboard and mouse input
+// that arrives during the animation is dropped, as no window takes input while it runs.
 class OutlineRectAnimator final : public RectAnimator {
  public:
   explicit OutlineRectAnimator(EventPump& pump,

@@ -150,6 +150,31 @@ TEST_F(SettingsDialogE2E, CancelAndTheCloseBoxLeaveTheFileAsItWas) {
   }
 }
 
+// The closing animation holds the dialog as it goes: a click that lands on "設定" while
+// the outline shrinks after "ｷｬﾝｾﾙ" or the close box saves nothing.
+TEST_F(SettingsDialogE2E, AClickDuringTheClosingAnimationIsNotHandled) {
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "cancel");
+    const QByteArray before = Ini(copy.Dir(), " 1", " 3");
+    copy.WriteIni(before);
+    Open();
+    Click(MarkLabel(2));  // a choice that a save would write
+    const QPoint cancel = origin + kCancel, ok = origin + kOk;
+    const QStringList clickOk{"mousemove", QString::number(ok.x()), QString::number(ok.y()),
+                              "click", "1"};
+    if (closeBox) {
+      SendDeleteWindow(window);
+      Xdo(clickOk);
+    } else {
+      // One xdotool run: the second click follows the first within a few milliseconds.
+      Xdo(QStringList{"mousemove", QString::number(cancel.x()), QString::number(cancel.y()),
+                      "click", "1"} + clickOk);
+    }
+    ASSERT_TRUE(dialog->WaitForExit(20000));
+    EXPECT_EQ(copy.ReadIni(), before);
+  }
+}
+
 TEST_F(SettingsDialogE2E, OnlyThePreviewPictureMoves) {
   copy.WriteIni(Ini(copy.Dir(), " 0", " 0"));
   Open();
