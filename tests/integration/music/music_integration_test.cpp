@@ -266,6 +266,12 @@ TEST_F(Media, EndingWhileEverythingPlaysClosesTheOutput) {
   t.start();
   while (ReadAll(out).size() < started + 64 * 1024 && t.elapsed() < 30000) e2e::SleepMs(20);
   EXPECT_EQ(Ask("status cdaudio mode"), "playing");
+  // The file's state, asked while the mixer thread decodes it.
+  EXPECT_NEAR(std::stod(Ask("status MP3Play length")), 2000, 100);
+  EXPECT_GT(std::stol(Ask("status MP3Play position")), 0);
+  EXPECT_EQ(Send("pause MP3Play"), 0u);
+  EXPECT_EQ(Ask("status MP3Play mode"), "paused");
+  EXPECT_EQ(Send("play MP3Play"), 0u);
   EXPECT_EQ(Ask("status MP3Play mode"), "playing");
   const QByteArray rec = Recording();
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
