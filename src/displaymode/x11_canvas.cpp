@@ -1,11 +1,6 @@
 #include "displaymode/x11_canvas.h"
 
 #include <xcb/xcb.h>
-#ifdef TESSAL_HAVE_XCB_SHM
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <xcb/shm.h>
-#endif
 
 #include <bit>
 #include <cstdio>
@@ -16,13 +11,6 @@
 namespace tessal {
 
 namespace {
-
-template <typename T>
-struct FreeReply {
-  void operator()(T* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply<T>>;
 
 std::string Hex(uint32_t id) {
   char text[16];
@@ -37,8 +25,9 @@ uint32_t Swap(uint32_t v) {
 }  // namespace
 
 X11Canvas::~X11Canvas() {
+  for (xcb_generic_event_t* ev : held_) std::free(ev);
   if (c_) {
-    DropSegment();
+    shm_.reset();
     if (gc_) xcb_free_gc(c_, gc_);
     xcb_disconnect(c_);
   }
@@ -92,19 +81,14 @@ std::unique_ptr<X11Canvas> X11Canvas::Open(uint32_t window, std::string& error,
   canvas->gc_ = xcb_generate_id(c);
   const uint32_t noExposures = 0;
   xcb_create_gc(c, canvas->gc_, canvas->window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-#ifndef TESSAL_HAVE_XCB_SHM
-  (void)sharedMemory;
-#else
-  Reply<xcb_shm_query_version_reply_t> shm(
-      xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
-  canvas->shmUsable_ = sharedMemory && shm != nullptr;
-#endif
+  canvas->shmUsable_ = sharedMemory && X11ShmImage::Supported(c);
+  if (canvas->shmUsable_) canvas->shm_ = std::make_unique<X11ShmImage>(c);
   xcb_flush(c);
   return canvas;
 }
 
 bool X11Canvas::Refresh(std::string& error) {
-  Reply<xcb_get_geometry_reply_t> g(
+  XcbReply<xcb_get_geometry_reply_t> g(
       xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window_), nullptr));
   if (!g) {
     error = "there is no window " + Hex(window_) + " on the display";
@@ -112,7 +96,7 @@ bool X11Canvas::Refresh(std::string& error) {
   }
   depth_ = g->depth;
   size_ = QSize(g->width, g->height);
-  Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
+  XcbReply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
       c_, xcb_translate_coordinates(c_, window_, root_, 0, 0), nullptr));
   position_ = t ? QPoint(t->dst_x, t->dst_y) : QPoint();
   if (window_ == root_) screenSize_ = size_;
@@ -124,7 +108,7 @@ int X11Canvas::Fd() const { return xcb_get_file_descriptor(c_); }
 std::optional<QImage> X11Canvas::GetImage(uint32_t drawable, int width, int height,
                                           uint8_t depth) {
   if (width <= 0 || height <= 0) return std::nullopt;
-  Reply<xcb_get_image_reply_t> r(xcb_get_image_reply(
+  XcbReply<xcb_get_image_reply_t> r(xcb_get_image_reply(
       c_,
       xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, static_cast<uint16_t>(width),
                     static_cast<uint16_t>(height), ~0u),
@@ -146,16 +130,16 @@ std::optional<QImage> X11Canvas::GetImage(uint32_t drawable, int width, int heig
 }
 
 std::optional<QImage> X11Canvas::Screenshot() {
-  Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+  XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
       c_, xcb_intern_atom(c_, 1, 23, "_SCREENSAVER_SCREENSHOT"), nullptr));
   if (!atom || atom->atom == XCB_ATOM_NONE) return std::nullopt;
-  Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(
+  XcbReply<xcb_get_property_reply_t> p(xcb_get_property_reply(
       c_, xcb_get_property(c_, 0, window_, atom->atom, XCB_ATOM_PIXMAP, 0, 1), nullptr));
   if (!p || p->type != XCB_ATOM_PIXMAP || p->format != 32 || xcb_get_property_value_length(p.get()) < 4)
     return std::nullopt;
   uint32_t pixmap = 0;
   std::memcpy(&pixmap, xcb_get_property_value(p.get()), 4);
-  Reply<xcb_get_geometry_reply_t> g(
+  XcbReply<xcb_get_geometry_reply_t> g(
       xcb_get_geometry_reply(c_, xcb_get_geometry(c_, pixmap), nullptr));
   if (!g) return std::nullopt;
   return GetImage(pixmap, g->width, g->height, g->depth);
@@ -170,88 +154,57 @@ bool X11Canvas::Put(const QImage& frame) {
   const int width = std::min(frame.width(), size_.width());
   const int height = std::min(frame.height(), size_.height());
   if (width <= 0 || height <= 0) return true;
-  if (!shmUsable_ || !PutShared(frame, width, height)) PutRequests(frame, width, height);
-  // One round trip per frame: the server has taken the frame (and is done with the
-  // shared segment) before the next is made, so a slow server slows us down instead of
-  // piling frames up.
-  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  // One round trip per frame either way: the server has taken the frame (and is done
+  // with the shared segment) before the next is made, so a slow server slows us down
+  // instead of piling frames up.
+  if (shmUsable_ && PutShared(frame, width, height)) {
+    if (!shm_->Wait([this](xcb_generic_event_t* ev) { held_.push_back(ev); }) &&
+        !xcb_connection_has_error(c_)) {
+      // Refused (the window changed under it): this frame goes the plain way.
+      PutRequests(frame, width, height);
+      std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+  } else {
+    PutRequests(frame, width, height);
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  }
   return !xcb_connection_has_error(c_);
-}
-
-#ifdef TESSAL_HAVE_XCB_SHM
-void X11Canvas::DropSegment() {
-  if (shmSeg_) xcb_shm_detach(c_, shmSeg_);
-  if (shmAddr_) shmdt(shmAddr_);
-  shmSeg_ = 0;
-  shmAddr_ = nullptr;
-  shmBytes_ = 0;
-}
-
-bool X11Canvas::EnsureSegment(size_t bytes) {
-  if (bytes == shmBytes_ && shmAddr_) return true;
-  DropSegment();
-  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  void* addr = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
-  if (addr == reinterpret_cast<void*>(-1)) {
-    if (id >= 0) shmctl(id, IPC_RMID, nullptr);
-    shmUsable_ = false;
-    return false;
-  }
-  const uint32_t seg = xcb_generate_id(c_);
-  xcb_generic_error_t* e =
-      xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, static_cast<uint32_t>(id), 1));
-  // Marked for removal at once: it goes when both sides have let go, even after a crash.
-  shmctl(id, IPC_RMID, nullptr);
-  if (e) {  // a display on another machine cannot share our memory
-    std::free(e);
-    shmdt(addr);
-    shmUsable_ = false;
-    return false;
-  }
-  shmSeg_ = seg;
-  shmAddr_ = addr;
-  shmBytes_ = bytes;
-  return true;
 }
 
 uint32_t* X11Canvas::FrameMemory(QSize size) {
   if (!shmUsable_ || swapBytes_ || size.isEmpty()) return nullptr;
   const size_t bytes = static_cast<size_t>(size.width()) * static_cast<size_t>(size.height()) * 4;
-  return EnsureSegment(bytes) ? static_cast<uint32_t*>(shmAddr_) : nullptr;
+  if (!shm_->Allocate(bytes)) {
+    shmUsable_ = false;
+    return nullptr;
+  }
+  return static_cast<uint32_t*>(shm_->Memory());
 }
 
 bool X11Canvas::PutShared(const QImage& frame, int width, int height) {
-  const auto w = static_cast<uint16_t>(width), h = static_cast<uint16_t>(height);
   // A frame composed in the segment goes as it is (the window may have shrunk under it:
   // only its top left part is shown).
-  if (shmAddr_ && frame.constBits() == static_cast<const uchar*>(shmAddr_) &&
-      frame.bytesPerLine() == frame.width() * 4) {
-    xcb_shm_put_image(c_, window_, gc_, static_cast<uint16_t>(frame.width()),
-                      static_cast<uint16_t>(frame.height()), 0, 0, w, h, 0, 0, depth_,
-                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shmSeg_, 0);
-    return true;
-  }
+  if (shm_->Memory() && frame.constBits() == static_cast<const uchar*>(shm_->Memory()) &&
+      frame.bytesPerLine() == frame.width() * 4)
+    return shm_->Put(window_, gc_, depth_, frame.width(), frame.height(), 0, 0, width, height,
+                     0, 0);
   const size_t rowBytes = static_cast<size_t>(width) * 4;
-  if (!EnsureSegment(rowBytes * static_cast<size_t>(height))) return false;
-  auto* out = static_cast<uint8_t*>(shmAddr_);
+  if (!shm_->Allocate(rowBytes * static_cast<size_t>(height))) {
+    shmUsable_ = false;
+    return false;
+  }
+  const PixelView out = shm_->View(width, height);
   for (int y = 0; y < height; ++y) {
     const auto* src = reinterpret_cast<const uint32_t*>(frame.constScanLine(y));
-    auto* dst = reinterpret_cast<uint32_t*>(out + rowBytes * static_cast<size_t>(y));
+    uint32_t* dst = out.pixels + out.stride * y;
     if (swapBytes_) {
       for (int x = 0; x < width; ++x) dst[x] = Swap(src[x]);
     } else {
       std::memcpy(dst, src, rowBytes);
     }
   }
-  xcb_shm_put_image(c_, window_, gc_, w, h, 0, 0, w, h, 0, 0, depth_, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                    0, shmSeg_, 0);
-  return true;
+  return shm_->Put(window_, gc_, depth_, width, height, 0, 0, width, height, 0, 0);
 }
-#else
-void X11Canvas::DropSegment() {}
-uint32_t* X11Canvas::FrameMemory(QSize) { return nullptr; }
-bool X11Canvas::PutShared(const QImage&, int, int) { return false; }
-#endif
 
 void X11Canvas::PutRequests(const QImage& frame, int width, int height) {
   const size_t rowBytes = static_cast<size_t>(width) * 4;
@@ -281,7 +234,15 @@ void X11Canvas::PutRequests(const QImage& frame, int width, int height) {
 
 CanvasEvents X11Canvas::Drain() {
   CanvasEvents events;
-  while (xcb_generic_event_t* ev = xcb_poll_for_event(c_)) {
+  while (true) {
+    xcb_generic_event_t* ev = nullptr;
+    if (!held_.empty()) {
+      ev = held_.front();
+      held_.pop_front();
+    } else {
+      ev = xcb_poll_for_event(c_);
+    }
+    if (!ev) break;
     const uint8_t type = ev->response_type & 0x7f;
     if (type == 0) {
       const auto* e = reinterpret_cast<const xcb_generic_error_t*>(ev);

@@ -6,11 +6,12 @@
 #include <QtGui/QImage>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 
-typedef struct xcb_connection_t xcb_connection_t;
+#include "platform/x11_shm_image.h"
 
 namespace tessal {
 
@@ -62,9 +63,7 @@ class X11Canvas {
   std::optional<QImage> GetImage(uint32_t drawable, int width, int height, uint8_t depth);
   bool Refresh(std::string& error);
   bool PutShared(const QImage& frame, int width, int height);
-  bool EnsureSegment(size_t bytes);
   void PutRequests(const QImage& frame, int width, int height);
-  void DropSegment();
 
   xcb_connection_t* c_ = nullptr;
   uint32_t root_ = 0;
@@ -76,11 +75,11 @@ class X11Canvas {
   QSize size_;
   QPoint position_;
   QSize screenSize_;
-  // The shared segment (attached on both sides) and its size in pixels.
+  // The shared segment, attached on both sides.
   bool shmUsable_ = false;
-  uint32_t shmSeg_ = 0;
-  void* shmAddr_ = nullptr;
-  size_t shmBytes_ = 0;
+  std::unique_ptr<X11ShmImage> shm_;
+  // Events that arrived while a put was waited for: Drain sees them first.
+  std::deque<xcb_generic_event_t*> held_;
 };
 
 }  // namespace tessal
