@@ -1,9 +1,14 @@
 #include "forms/picture_surface.h"
 
+#include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWindow>
 
 #include <cmath>
+#include <utility>
+
+#include "platform/x11_shm_image.h"
 
 namespace tessal {
 
@@ -18,7 +23,7 @@ void PictureSurface::SetPixelSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width != image_.width() || height != image_.height()) {
-    QImage next(width, height, QImage::Format_RGB32);
+    QImage next = NewImage(width, height);
     next.fill(QColor::fromRgb(back_));
     if (!image_.isNull() && !next.isNull()) {
       QPainter p(&next);
@@ -29,6 +34,69 @@ void PictureSurface::SetPixelSize(int width, int height) {
   const qreal ratio = devicePixelRatioF();
   image_.setDevicePixelRatio(ratio);
   resize(static_cast<int>(std::ceil(width / ratio)), static_cast<int>(std::ceil(height / ratio)));
+}
+
+QImage PictureSurface::NewImage(int width, int height) {
+  segment_.reset();
+  if (presenter_ && width > 0 && height > 0) {
+    if (std::shared_ptr<X11ShmImage> segment = presenter_->NewImage(width, height)) {
+      // Every copy of the image keeps the segment: it goes with the last of them.
+      auto* hold = new std::shared_ptr<X11ShmImage>(segment);
+      QImage image(
+          static_cast<uchar*>(segment->Memory()), width, height, width * 4, QImage::Format_RGB32,
+          [](void* p) { delete static_cast<std::shared_ptr<X11ShmImage>*>(p); }, hold);
+      if (!image.isNull()) {
+        segment_ = std::move(segment);
+        return image;
+      }
+      delete hold;
+    }
+  }
+  return QImage(width, height, QImage::Format_RGB32);
+}
+
+void PictureSurface::PresentThroughSharedMemory() {
+  if (presenter_ || sharedFailed_) return;
+  if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+      !(presenter_ = X11ShmPresenter::Open())) {
+    sharedFailed_ = true;
+    return;
+  }
+  if (image_.isNull()) return;
+  QImage next = NewImage(image_.width(), image_.height());
+  if (!segment_) return;
+  const PixelView to{reinterpret_cast<uint32_t*>(next.bits()), next.width(), next.height(),
+                     next.bytesPerLine() / 4};
+  BlockCopy(to, 0, 0, to.width, to.height, std::as_const(*this).Pixels(), 0, 0);
+  next.setDevicePixelRatio(image_.devicePixelRatio());
+  image_ = std::move(next);
+}
+
+bool PictureSurface::SharedMemoryActive() const {
+  return !sharedFailed_ && segment_ && !image_.isNull() &&
+         image_.constBits() == static_cast<const uchar*>(segment_->Memory());
+}
+
+bool PictureSurface::PresentShared() {
+  // A copy of the image written through has moved image_ out of the segment: the
+  // toolkit's painting shows it then.
+  if (!SharedMemoryActive() || !isVisible()) return false;
+  QWidget* top = window();
+  const QWindow* handle = top->windowHandle();
+  if (!handle || !handle->isExposed()) return false;
+  const qreal ratio = image_.devicePixelRatio();
+  const QPoint at = mapTo(top, QPoint(0, 0));
+  const int w = std::min(image_.width(), static_cast<int>(std::ceil(width() * ratio)));
+  const int h = std::min(image_.height(), static_cast<int>(std::ceil(height() * ratio)));
+  if (w <= 0 || h <= 0) return false;
+  if (!presenter_->Present(*segment_, image_.width(), image_.height(),
+                           static_cast<uint32_t>(top->winId()), 0, 0, w, h,
+                           static_cast<int>(std::lround(at.x() * ratio)),
+                           static_cast<int>(std::lround(at.y() * ratio)))) {
+    sharedFailed_ = true;
+    return false;
+  }
+  return true;
 }
 
 void PictureSurface::Clear() { image_.fill(QColor::fromRgb(back_)); }
@@ -73,7 +141,13 @@ void PictureSurface::DrawLine(int x1, int y1, int x2, int y2, QRgb color) {
   image_.setDevicePixelRatio(ratio);
 }
 
-void PictureSurface::Refresh() { repaint(); }
+void PictureSurface::Refresh() {
+  if (PresentShared()) {
+    if (onPainted) onPainted();
+    return;
+  }
+  repaint();
+}
 
 void PictureSurface::paintEvent(QPaintEvent* event) {
   QPainter p(this);

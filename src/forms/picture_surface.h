@@ -8,10 +8,14 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "forms/block_copy.h"
 
 namespace tessal {
+
+class X11ShmImage;
+class X11ShmPresenter;
 
 class PictureSurface : public QWidget {
   Q_OBJECT
@@ -43,8 +47,17 @@ class PictureSurface : public QWidget {
   // Draws a one-pixel line from (x1, y1) to (x2, y2) into the image.
   void DrawLine(int x1, int y1, int x2, int y2, QRgb color);
 
-  // Puts the image on the screen now (a synchronous repaint).
+  // Puts the image on the screen now: a synchronous repaint, or with frames through
+  // shared memory one put of the image to the window, back once the server has read it.
   void Refresh();
+
+  // From now on the image lives in memory shared with the X server, where the platform
+  // is X11 and the server offers that: Refresh() then shows it without the toolkit's copy
+  // into its backing store. Elsewhere, and once anything about it fails, the toolkit's
+  // painting stays. Image() and Pixels() keep working either way.
+  void PresentThroughSharedMemory();
+  // The image is in shared memory and Refresh() still puts it that way.
+  bool SharedMemoryActive() const;
 
   // Called on every mouse button press on the surface.
   std::function<void(Qt::MouseButton)> onMouseDown;
@@ -56,8 +69,15 @@ class PictureSurface : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  QImage NewImage(int width, int height);
+  bool PresentShared();
+
   QImage image_;
   QRgb back_ = 0xFFFFFF;
+  std::shared_ptr<X11ShmPresenter> presenter_;
+  // The segment image_ was made in (each copy of the image holds it too).
+  std::shared_ptr<X11ShmImage> segment_;
+  bool sharedFailed_ = false;
 };
 
 }  // namespace tessal

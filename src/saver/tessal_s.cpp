@@ -56,6 +56,8 @@ TessalS::TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFa
   setPalette(pal);
   setAutoFillBackground(true);
   Master->hide();
+  // Frames go to the window through shared memory: no copy into a backing store each time.
+  Display->PresentThroughSharedMemory();
   Display->onMouseDown = [this](Qt::MouseButton) { MouseDown(); };
   Display->onPainted = [this] { if (isVisible()) stats_.PhotographShown(); };
   Timer1.onTick = [this] { if (music_) music_->Timer1Tick(); };
