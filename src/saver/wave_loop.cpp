@@ -13,9 +13,6 @@ namespace tessal {
 
 namespace {
 
-// Rows of display drawn together: every block is split at these lines, so one band's
-// rows of both surfaces stay in the cache while the band's blocks are drawn.
-constexpr int32_t kBandRows = 64;
 constexpr int32_t kSide = 16;
 
 // x + Shift rounded half to even (the default rounding mode), as a 32-bit value;
@@ -37,34 +34,30 @@ inline bool RoundedSum(int32_t base, double shift, int32_t& out) {
 // before it stores it.
 typedef uint32_t Row64 __attribute__((vector_size(64), aligned(4), may_alias));
 
-struct BandWork {
-  const uint32_t* bandStart;
-  const uint32_t* bandBlocks;
-  int32_t bands, bandRows;
-  uint32_t* display;
-  int64_t ds;
-  const uint32_t* master;
-  int64_t ms;
-};
-
-// The band loop, built for the widest vector unit the processor offers (picked once when
-// the program loads).
+// The same frame drawn in the photograph's row order: grid row by grid row, and within
+// one, row k of every block from left to right, then row k + 1. The photograph is then
+// read row after row, which the cache's prefetcher follows. When every block moves as
+// far across as down, this gives the queued order's result: two blocks that overlap
+// with different moves are always met in the queued order (a block that moved less
+// than its left neighbour covers it from a later row), and blocks with equal moves put
+// the same photograph pixel where they overlap.
 template <typename Placed>
-__attribute__((target_clones("avx512f", "avx2", "default"))) void CopyBands(
-    const BandWork& w, const Placed* planned) {
-  for (int32_t b = 0; b < w.bands; ++b) {
-    const int32_t top = b * w.bandRows, bottom = top + w.bandRows;
-    for (uint32_t e = w.bandStart[b]; e < w.bandStart[b + 1]; ++e) {
-      const Placed& p = planned[w.bandBlocks[e]];
-      const int32_t r0 = std::max(p.top, top), r1 = std::min(p.top + p.h, bottom);
-      uint32_t* d = w.display + p.dst + (r0 - p.top) * w.ds;
-      const uint32_t* s = w.master + p.src + (r0 - p.top) * w.ms;
-      if (p.w == 16) {
-        for (int32_t r = r0; r < r1; ++r, d += w.ds, s += w.ms)
+__attribute__((target_clones("avx512f", "avx2", "default"))) void CopyGridRows(
+    const uint32_t* gridStart, const Placed* blocks, int32_t gridRows, uint32_t* display,
+    int64_t ds, const uint32_t* master, int64_t ms) {
+  for (int32_t g = 0; g < gridRows; ++g) {
+    const Placed* first = blocks + gridStart[g];
+    const Placed* last = blocks + gridStart[g + 1];
+    for (int32_t k = 0; k < 16; ++k) {
+      for (const Placed* p = first; p != last; ++p) {
+        const int32_t r = k - p->k0;
+        if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(p->h)) continue;
+        uint32_t* d = display + p->dst + r * ds;
+        const uint32_t* s = master + p->src + r * ms;
+        if (p->w == 16)
           *reinterpret_cast<Row64*>(d) = *reinterpret_cast<const Row64*>(s);
-      } else {
-        const size_t bytes = static_cast<size_t>(p.w) * sizeof(uint32_t);
-        for (int32_t r = r0; r < r1; ++r, d += w.ds, s += w.ms) std::memcpy(d, s, bytes);
+        else
+          std::memcpy(d, s, static_cast<size_t>(p->w) * sizeof(uint32_t));
       }
     }
   }
@@ -164,37 +157,40 @@ void WaveAnimation::PlanColumn(int32_t x, const ConstPixelView& master,
     const int64_t j1 =
         std::min<int64_t>({kSide, int64_t{master.height} - y, int64_t{display.height} - ty});
     if (i0 >= i1 || j0 >= j1) continue;
+    if (tx - x != ty - y) evenMoves_ = false;
     planned_.push_back(Placed{(ty + j0) * display.stride + (tx + i0),
                               (y + j0) * master.stride + (x + i0), static_cast<int32_t>(ty + j0),
-                              static_cast<int32_t>(i1 - i0), static_cast<int32_t>(j1 - j0)});
+                              static_cast<int32_t>(i1 - i0), static_cast<int32_t>(j1 - j0), row,
+                              static_cast<int32_t>(j0)});
   }
 }
 
 void WaveAnimation::DrawPlanned(const ConstPixelView& master, const PixelView& display) {
   if (planned_.empty()) return;
-  // Sort the blocks into bands of display rows, keeping their order within each band (a
-  // block of at most 16 rows meets one band or two). Every pixel lies in one band and
-  // sees its blocks in the queued order, so the last block over it wins as before.
-  const int32_t bands = (display.height + kBandRows - 1) / kBandRows;
-  bandStart_.assign(static_cast<size_t>(bands) + 1, 0);
+  if (evenMoves_) {
+    // A stable counting sort by grid row keeps each row's blocks left to right.
+    int32_t gridRows = 0;
+    for (const Placed& p : planned_) gridRows = std::max(gridRows, p.gridRow + 1);
+    gridStart_.assign(static_cast<size_t>(gridRows) + 1, 0);
+    for (const Placed& p : planned_) ++gridStart_[static_cast<size_t>(p.gridRow) + 1];
+    for (size_t g = 1; g < gridStart_.size(); ++g) gridStart_[g] += gridStart_[g - 1];
+    gridFill_.assign(gridStart_.begin(), gridStart_.end() - 1);
+    byGridRow_.resize(planned_.size());
+    for (const Placed& p : planned_) byGridRow_[gridFill_[static_cast<size_t>(p.gridRow)]++] = p;
+    CopyGridRows(gridStart_.data(), byGridRow_.data(), gridRows, display.pixels, display.stride,
+                 master.pixels, master.stride);
+    planned_.clear();
+    return;
+  }
+  // A sum fell exactly on a half somewhere: draw the blocks one by one in their queued
+  // order.
+  evenMoves_ = true;
   for (const Placed& p : planned_) {
-    const int32_t b0 = p.top / kBandRows, b1 = (p.top + p.h - 1) / kBandRows;
-    ++bandStart_[static_cast<size_t>(b0) + 1];
-    if (b1 != b0) ++bandStart_[static_cast<size_t>(b1) + 1];
+    uint32_t* d = display.pixels + p.dst;
+    const uint32_t* src = master.pixels + p.src;
+    for (int32_t r = 0; r < p.h; ++r, d += display.stride, src += master.stride)
+      std::memcpy(d, src, static_cast<size_t>(p.w) * sizeof(uint32_t));
   }
-  for (size_t b = 1; b < bandStart_.size(); ++b) bandStart_[b] += bandStart_[b - 1];
-  bandFill_.assign(bandStart_.begin(), bandStart_.end() - 1);
-  bandBlocks_.resize(bandStart_.back());
-  for (size_t k = 0; k < planned_.size(); ++k) {
-    const Placed& p = planned_[k];
-    const int32_t b0 = p.top / kBandRows, b1 = (p.top + p.h - 1) / kBandRows;
-    bandBlocks_[bandFill_[static_cast<size_t>(b0)]++] = static_cast<uint32_t>(k);
-    if (b1 != b0) bandBlocks_[bandFill_[static_cast<size_t>(b1)]++] = static_cast<uint32_t>(k);
-  }
-
-  CopyBands(BandWork{bandStart_.data(), bandBlocks_.data(), bands, kBandRows, display.pixels,
-                     display.stride, master.pixels, master.stride},
-            planned_.data());
   planned_.clear();
 }
 

@@ -82,17 +82,13 @@ class WaveAnimation {
  private:
   // Where one block lands, clipped to both surfaces: `h` rows of `w` pixels from
   // master.pixels + src to display.pixels + dst, the first of them display row `top`.
+  // `gridRow` is the block's row of the grid and `k0` its first row that survived the
+  // clipping, counted from the block's own top.
   struct Placed {
     int64_t dst, src;
     int32_t top, w, h;
+    int32_t gridRow, k0;
   };
-  // A queued block within one band of rows: display row r is written from
-  // display.pixels + dst + r * stride for r in r0..r1 - 1 (the photograph likewise).
-  struct Segment {
-    int64_t dst, src;
-    int32_t r0, r1, w;
-  };
-
   // Works out where every block of column x lands and queues it; nothing is drawn yet.
   void PlanColumn(int32_t x, const ConstPixelView& master, const PixelView& display);
   // Draws every queued block, with the same result as drawing them one by one in the
@@ -114,8 +110,11 @@ class WaveAnimation {
   std::vector<double> cosines_;  // by wave argument; NaN until worked out
   double cosinesFactor_ = 0.0;
   std::vector<Placed> planned_;
-  std::vector<uint32_t> bandStart_, bandFill_, bandBlocks_;
-  std::vector<Segment> segments_;
+  std::vector<uint32_t> gridStart_, gridFill_;  // per grid row: where its blocks start
+  std::vector<Placed> byGridRow_;
+  // Every queued block moved by the same amount across as down (true but for sums that
+  // fall exactly on a half): the condition for drawing in the photograph's row order.
+  bool evenMoves_ = true;
 };
 
 }  // namespace tessal

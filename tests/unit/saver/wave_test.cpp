@@ -303,6 +303,30 @@ TEST(WaveFrame, GivesExactlyThePlainBlockByBlockResult) {
   }
 }
 
+// A sum that falls exactly on a half rounds to even on each axis apart, so a block can
+// move one pixel further across than down; such frames give the plain result too.
+TEST(WaveFrame, HalfPixelSumsGiveThePlainResult) {
+  // cos(pi/3) is 0.5000000000000001 in doubles, and 1, 16 or 31 plus that is exactly
+  // 1.5, 16.5 or 31.5: the sums round to 2, 16 and 32.
+  const double third = std::acos(-1.0) / 3;
+  Surface master(120, 90, true);
+  Surface fast(120, 90, false, 0x123456), plain(120, 90, false, 0x123456);
+  WaveAnimation w(120, 90);
+  ASSERT_TRUE(w.BuildDistTable());
+  w.Settings() = {1, 500, 30};
+  w.Values().DistFactor = 0;  // WaveArg = Phase = 1 for every block
+  w.Values().AngleFactor = third;
+  w.Values().Swell = 1;
+  WaveValues ref = w.Values();
+  w.ComposeFrame(master.view(), fast.view());
+  ReferenceFrame(ref, w.Settings(), &w.Table(), master, plain);
+  EXPECT_TRUE(SamePixels(fast, plain));
+  // The block at (16, 1) lands at (16, 2), the one at (1, 16) at (2, 16).
+  EXPECT_EQ(plain.at(16, 2), master.at(16, 1));
+  EXPECT_EQ(plain.at(2, 16), master.at(1, 16));
+  EXPECT_EQ(fast.at(16, 2), master.at(16, 1));
+}
+
 // The loop with its pauses, and a frame without a table, give the plain result too.
 TEST(WaveLoop, FramesOfTheRunAreThePlainOnes) {
   Surface master(333, 211, true);
