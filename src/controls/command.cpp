@@ -24,8 +24,6 @@ constexpr const char* kPictureFiles[6] = {
     ":/tessal/face_pressed.bmp",  ":/tessal/face_disable.bmp",
     ":/tessal/face_selected.bmp", ":/tessal/face_highlightselect.bmp",
 };
-constexpr const char* kPictureNames[6] = {"Normal",  "HighLight", "Pressed",
-                                          "Disable", "Selected",  "HighLightSelect"};
 
 constexpr int kShiftJisCharset = 128;
 

@@ -41,15 +41,14 @@ typedef uint32_t Row64 __attribute__((vector_size(64), aligned(4), may_alias));
 // with different moves are always met in the queued order (a block that moved less
 // than its left neighbour covers it from a later row), and blocks with equal moves put
 // the same photograph pixel where they overlap.
-template <typename Placed>
 __attribute__((target_clones("avx512f", "avx2", "default"))) void CopyGridRows(
-    const uint32_t* gridStart, const Placed* blocks, int32_t gridRows, uint32_t* display,
+    const uint32_t* gridStart, const PlacedBlock* blocks, int32_t gridRows, uint32_t* display,
     int64_t ds, const uint32_t* master, int64_t ms) {
   for (int32_t g = 0; g < gridRows; ++g) {
-    const Placed* first = blocks + gridStart[g];
-    const Placed* last = blocks + gridStart[g + 1];
+    const PlacedBlock* first = blocks + gridStart[g];
+    const PlacedBlock* last = blocks + gridStart[g + 1];
     for (int32_t k = 0; k < 16; ++k) {
-      for (const Placed* p = first; p != last; ++p) {
+      for (const PlacedBlock* p = first; p != last; ++p) {
         const int32_t r = k - p->k0;
         if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(p->h)) continue;
         uint32_t* d = display + p->dst + r * ds;

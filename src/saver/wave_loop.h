@@ -47,6 +47,16 @@ class WaveHost {
   virtual void AfterFrame() = 0;
 };
 
+// Where one block lands, clipped to both surfaces: `h` rows of `w` pixels from
+// master.pixels + src to display.pixels + dst, the first of them display row `top`.
+// `gridRow` is the block's row of the grid and `k0` its first row that survived the
+// clipping, counted from the block's own top.
+struct PlacedBlock {
+  int64_t dst, src;
+  int32_t top, w, h;
+  int32_t gridRow, k0;
+};
+
 class WaveAnimation {
  public:
   WaveAnimation(int32_t screenW, int32_t screenH) : screenW_(screenW), screenH_(screenH) {}
@@ -80,15 +90,8 @@ class WaveAnimation {
   double ShiftFor(int32_t waveArg);
 
  private:
-  // Where one block lands, clipped to both surfaces: `h` rows of `w` pixels from
-  // master.pixels + src to display.pixels + dst, the first of them display row `top`.
-  // `gridRow` is the block's row of the grid and `k0` its first row that survived the
-  // clipping, counted from the block's own top.
-  struct Placed {
-    int64_t dst, src;
-    int32_t top, w, h;
-    int32_t gridRow, k0;
-  };
+  using Placed = PlacedBlock;
+
   // Works out where every block of column x lands and queues it; nothing is drawn yet.
   void PlanColumn(int32_t x, const ConstPixelView& master, const PixelView& display);
   // Draws every queued block, with the same result as drawing them one by one in the
