@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 . scripts/xvfb.sh
 . scripts/sound.sh
-trap 'tessal_stop_sound; tessal_stop_xvfb' EXIT
+results=$(mktemp)
+trap 'tessal_stop_sound; tessal_stop_xvfb; rm -f "$results"' EXIT
 
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -17,14 +18,19 @@ tessal_start_xvfb 1920x1080
 tessal_start_sound
 
 echo "== tests"
-ctest --test-dir build --output-on-failure -j"$jobs" -LE fuzz
+ctest --test-dir build --output-on-failure -j"$jobs" -LE fuzz | tee -a "$results"
 
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSAL_SANITIZE=ON \
   -DTESSAL_WERROR=OFF -DTESSAL_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" -L 'unit|integration'
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" -L 'unit|integration' | tee -a "$results"
 
 echo "== fuzzers (short runs; \`make fuzz\` runs them longer)"
-scripts/fuzz.sh 20
+scripts/fuzz.sh 20 | tee -a "$results"
+
+# One closing line for the whole run (every step above stops the script on a failure).
+ran=$(grep -oE 'tests failed out of [0-9]+' "$results" | awk '{n += $5} END {print n + 0}')
+fuzzed=$(grep -c '^-- .* for [0-9]*s$' "$results" || true)
+echo "tests: $((ran + fuzzed)) passed, 0 failed"
