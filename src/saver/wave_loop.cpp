@@ -34,13 +34,27 @@ inline bool RoundedSum(int32_t base, double shift, int32_t& out) {
 // before it stores it.
 typedef uint32_t Row64 __attribute__((vector_size(64), aligned(4), may_alias));
 
+// Copies one row strip of w pixels: whole 64-byte rows, the last one ending at the
+// strip's end (it may cover pixels already copied, with the same values).
+inline void CopyStrip(uint32_t* d, const uint32_t* s, int32_t w) {
+  if (w < 16) {
+    std::memcpy(d, s, static_cast<size_t>(w) * sizeof(uint32_t));
+    return;
+  }
+  const int32_t last = w - 16;
+  for (int32_t i = 0; i < last; i += 16)
+    *reinterpret_cast<Row64*>(d + i) = *reinterpret_cast<const Row64*>(s + i);
+  *reinterpret_cast<Row64*>(d + last) = *reinterpret_cast<const Row64*>(s + last);
+}
+
 // The same frame drawn in the photograph's row order: grid row by grid row, and within
 // one, row k of every block from left to right, then row k + 1. The photograph is then
 // read row after row, which the cache's prefetcher follows. When every block moves as
 // far across as down, this gives the queued order's result: two blocks that overlap
 // with different moves are always met in the queued order (a block that moved less
 // than its left neighbour covers it from a later row), and blocks with equal moves put
-// the same photograph pixel where they overlap.
+// the same photograph pixel where they overlap. For the same reason neighbours with
+// equal moves are one strip here: row k of all of them is a single copy.
 __attribute__((target_clones("avx512f", "avx2", "default"))) void CopyGridRows(
     const uint32_t* gridStart, const PlacedBlock* blocks, int32_t gridRows, uint32_t* display,
     int64_t ds, const uint32_t* master, int64_t ms) {
@@ -56,7 +70,7 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void CopyGridRows(
         if (p->w == 16)
           *reinterpret_cast<Row64*>(d) = *reinterpret_cast<const Row64*>(s);
         else
-          std::memcpy(d, s, static_cast<size_t>(p->w) * sizeof(uint32_t));
+          CopyStrip(d, s, p->w);
       }
     }
   }
@@ -176,6 +190,27 @@ void WaveAnimation::DrawPlanned(const ConstPixelView& master, const PixelView& d
     gridFill_.assign(gridStart_.begin(), gridStart_.end() - 1);
     byGridRow_.resize(planned_.size());
     for (const Placed& p : planned_) byGridRow_[gridFill_[static_cast<size_t>(p.gridRow)]++] = p;
+    // Neighbours in a grid row with the same move and the same rows copy one continuous
+    // strip of the photograph to one continuous strip of Display: join them.
+    uint32_t out = 0;
+    for (size_t g = 0; g + 1 < gridStart_.size(); ++g) {
+      const uint32_t begin = gridStart_[g], end = gridStart_[g + 1];
+      gridStart_[g] = out;
+      for (uint32_t i = begin; i < end; ++i) {
+        const Placed& q = byGridRow_[i];
+        if (out > gridStart_[g]) {
+          Placed& p = byGridRow_[out - 1];
+          const int64_t across = q.src - p.src;
+          if (q.k0 == p.k0 && q.h == p.h && q.top == p.top && q.dst - p.dst == across &&
+              across >= 0 && across <= p.w && across + q.w >= p.w) {
+            p.w = static_cast<int32_t>(across + q.w);
+            continue;
+          }
+        }
+        byGridRow_[out++] = q;
+      }
+    }
+    gridStart_.back() = out;
     CopyGridRows(gridStart_.data(), byGridRow_.data(), gridRows, display.pixels, display.stride,
                  master.pixels, master.stride);
     planned_.clear();
