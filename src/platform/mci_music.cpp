@@ -3,14 +3,29 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "platform/mci_errors.h"
 
 namespace tessal::mci {
 
+namespace {
+// Only a regular file (behind any links) is read as sound: a FIFO would block the
+// open until some writer came, and a device such as /dev/zero never ends, and either
+// would hold the saver before it ever shows.
+bool IsRegularFile(const std::string& utf8Path) {
+  struct stat st {};
+  return ::stat(utf8Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+}  // namespace
+
 std::variant<std::unique_ptr<MusicFile>, uint32_t> MusicFile::Open(Audio& audio,
                                                                    const std::string& utf8Path) {
+  struct stat st {};
+  if (::stat(utf8Path.c_str(), &st) != 0) return kFileNotFound;
+  if (!S_ISREG(st.st_mode)) return kInvalidFile;
   if (std::FILE* f = std::fopen(utf8Path.c_str(), "rb")) {
     std::fclose(f);
   } else {
@@ -93,7 +108,7 @@ double MusicFile::LengthSeconds() const {
 }
 
 bool WaveSound::Play(Audio& audio, const std::string& utf8Path, bool loop, bool wait) {
-  if (!audio.EnsureMixer()) return false;
+  if (!IsRegularFile(utf8Path) || !audio.EnsureMixer()) return false;
   Mix_Chunk* c = Mix_LoadWAV(utf8Path.c_str());
   if (c == nullptr) return false;
   Stop();

@@ -8,12 +8,16 @@
 #include <QtCore/QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -363,6 +367,19 @@ TEST_F(Media, Mp3ThatIsNoSoundFileFailsToOpen) {
   f.close();
   EXPECT_EQ(Send("open \"" + junk.toStdString() + "\" type MPEGVideo Alias MP3Play"), 296u);
   EXPECT_EQ(Send("play MP3Play"), 263u);
+}
+
+TEST_F(Media, WaveSoundThatIsAFifoIsRefusedAtOnce) {
+  mci = std::make_unique<MciInterpreter>();
+  const std::string fifo = (dir.path() + "/pipe.wav").toStdString();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto play = std::async(std::launch::async,
+                         [&] { return mci->PlaySoundA(fifo.c_str(), 0, kSndAsync | kSndLoop); });
+  if (play.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets the stuck reader go
+    ADD_FAILURE() << "the FIFO held PlaySoundA";
+  }
+  EXPECT_FALSE(play.get());
 }
 
 TEST_F(Media, WavLoopsUntilToldToStop) {

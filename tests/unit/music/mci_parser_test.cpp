@@ -4,7 +4,15 @@
 
 #include <QtCore/QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QtCore/QDir>
+
+#include <chrono>
 #include <fstream>
+#include <future>
 
 #include "platform/mci_errors.h"
 #include "platform/mci_interpreter.h"
@@ -104,6 +112,27 @@ TEST_F(Interpreter, QuotesInAPathCannotAddCommandWords) {
     EXPECT_TRUE(code == mci::kExtraCharacters || code == mci::kDuplicateFlags ||
                 code == mci::kUnrecognizedKeyword || code == mci::kNoClosingQuote)
         << p << " gave " << code;
+  }
+}
+
+TEST_F(Interpreter, OnlyARegularFileOpensAsMusic) {
+  // A FIFO would hold the open until a writer came; /dev/zero never ends.
+  QTemporaryDir dir;
+  const std::string fifo = dir.path().toStdString() + "/pipe.mp3";
+  const std::string zero = dir.path().toStdString() + "/zero.mp3";
+  const std::string folder = dir.path().toStdString() + "/folder.mp3";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+  for (const std::string& path : {fifo, zero, folder}) {
+    auto open = std::async(std::launch::async, [&] {
+      return Send("open \"" + path + "\" type MPEGVideo Alias MP3Play");
+    });
+    if (open.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets a stuck reader go
+      ADD_FAILURE() << path << " held the open";
+    }
+    EXPECT_EQ(open.get(), mci::kInvalidFile) << path;
   }
 }
 
