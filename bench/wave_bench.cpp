@@ -9,19 +9,23 @@
 
 namespace {
 
+// `shift` pixels of room before Display: both buffers come from separate page-aligned
+// allocations, so without it their pixels share the low 12 address bits.
 struct Frame {
-  Frame(int32_t width, int32_t height)
-      : w(width), h(height), master(size_t(width) * size_t(height)), display(master.size()) {
+  Frame(int32_t width, int32_t height, size_t room = 0)
+      : w(width), h(height), shift(room), master(size_t(width) * size_t(height)),
+        display(master.size() + shift) {
     for (size_t i = 0; i < master.size(); ++i) master[i] = uint32_t(i * 2654435761u);
   }
   tessal::PixelView M() { return {master.data(), w, h, w}; }
-  tessal::PixelView D() { return {display.data(), w, h, w}; }
+  tessal::PixelView D() { return {display.data() + shift, w, h, w}; }
   int32_t w, h;
+  size_t shift;
   std::vector<uint32_t> master, display;
 };
 
 void BM_Compose(benchmark::State& state) {
-  Frame f(int32_t(state.range(0)), int32_t(state.range(1)));
+  Frame f(int32_t(state.range(0)), int32_t(state.range(1)), size_t(state.range(2)));
   tessal::WaveAnimation wave(f.w, f.h);
   wave.BuildDistTable();
   wave.Values().Swell = 15;  // mid-cycle: shifts in both directions
@@ -52,7 +56,13 @@ void BM_BuildDistTable(benchmark::State& state) {
 }
 
 #define SIZES Args({1024, 768})->Args({1920, 1080})->Args({3840, 2160})
-BENCHMARK(BM_Compose)->SIZES->Unit(benchmark::kMicrosecond);
+// The third argument is Display's shift against Master in pixels (512: half a page).
+BENCHMARK(BM_Compose)
+    ->Args({1024, 768, 0})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 512})
+    ->Args({3840, 2160, 0})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy)->SIZES->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildDistTable)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 

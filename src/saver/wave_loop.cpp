@@ -56,13 +56,22 @@ inline void CopyStrip(uint32_t* d, const uint32_t* s, int32_t w) {
 // the same photograph pixel where they overlap. For the same reason neighbours with
 // equal moves are one strip here: row k of all of them is a single copy.
 __attribute__((target_clones("avx512f", "avx2", "default"))) void CopyGridRows(
-    const uint32_t* gridStart, const PlacedBlock* blocks, int32_t gridRows, uint32_t* display,
-    int64_t ds, const uint32_t* master, int64_t ms) {
+    const uint32_t* gridStart, const uint32_t* below, const PlacedBlock* blocks, int32_t gridRows,
+    uint32_t* display, int64_t ds, const uint32_t* master, int64_t ms) {
   for (int32_t g = 0; g < gridRows; ++g) {
     const PlacedBlock* first = blocks + gridStart[g];
     const PlacedBlock* last = blocks + gridStart[g + 1];
+    // The Display rows the next grid row is the first to reach were last written a frame
+    // ago and have left the near caches: fetch them while this grid row is drawn.
+    const uint32_t* ahead = display + below[g] * ds;
+    const uint32_t* aheadEnd = g + 1 < gridRows ? display + below[g + 1] * ds : ahead;
     for (int32_t k = 0; k < 16; ++k) {
       for (const PlacedBlock* p = first; p != last; ++p) {
+        if (ahead < aheadEnd) {
+          __builtin_prefetch(ahead, 1, 2);
+          __builtin_prefetch(ahead + 16, 1, 2);
+          ahead += 32;
+        }
         const int32_t r = k - p->k0;
         if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(p->h)) continue;
         uint32_t* d = display + p->dst + r * ds;
@@ -156,10 +165,41 @@ void WaveAnimation::PlanColumn(int32_t x, const ConstPixelView& master,
                                const PixelView& display) {
   const int32_t step = v_.BlockStep;
   const int32_t column = (x - 1) % step == 0 && x >= 1 ? (x - 1) / step : -1;
-  int32_t row = 0;
-  for (int64_t y64 = 1; y64 <= screenH_; y64 += step, ++row) {
-    const auto y = static_cast<int32_t>(y64);
-    const double shift = ShiftFor(WaveArgAt(x, y, column, row));
+  if (screenH_ < 1) return;
+  const auto rows = static_cast<size_t>((screenH_ - 1) / step + 1);
+  if (slotRows_ != rows) {
+    // Slots by grid row, then by queued column: the grid rows come out in order without
+    // sorting.
+    if (plannedColumns_ > 0) DrawPlanned(master, display);
+    const auto columns = static_cast<size_t>(screenW_ >= 1 ? (screenW_ - 1) / step + 1 : 1);
+    slotRows_ = rows;
+    slotColumns_ = std::clamp<size_t>(columns, 1, std::max<size_t>(1, (size_t{1} << 22) / rows));
+    planned_.assign(slotRows_ * slotColumns_, Placed{});
+  }
+  if (plannedColumns_ == slotColumns_) DrawPlanned(master, display);
+  Placed* slot = planned_.data() + plannedColumns_++;
+  // The table's column, when the loop reads it directly.
+  const int32_t* dist = nullptr;
+  if (column >= 0 && table_.step() == step && column < table_.columns()) dist = table_.Column(column);
+  const auto tableRows = static_cast<size_t>(dist ? table_.rows() : 0);
+  for (size_t row = 0; row < rows; ++row, slot += slotColumns_) {
+    slot->h = 0;
+    const auto y = static_cast<int32_t>(1 + static_cast<int64_t>(row) * step);
+    int32_t arg;
+    if (row < tableRows) {
+      const int64_t a64 = int64_t{v_.Phase} + int64_t{v_.DistFactor} * dist[row];
+      if (a64 >= std::numeric_limits<int32_t>::min() && a64 <= std::numeric_limits<int32_t>::max())
+        v_.WaveArg = static_cast<int32_t>(a64);
+      arg = v_.WaveArg;
+    } else {
+      arg = WaveArgAt(x, y, column, static_cast<int32_t>(row));
+    }
+    double shift;
+    if (arg >= 0 && static_cast<size_t>(arg) < cosines_.size() && cosinesFactor_ == v_.AngleFactor &&
+        !std::isnan(cosines_[static_cast<size_t>(arg)]))
+      shift = cosines_[static_cast<size_t>(arg)] * static_cast<double>(v_.Swell);
+    else
+      shift = ShiftFor(arg);
     int32_t tx, ty;
     if (!RoundedSum(x, shift, tx) || !RoundedSum(y, shift, ty)) continue;  // the copy fails
     // Clipped on both sides, in 64 bits so nothing wraps near the 32-bit limits.
@@ -171,35 +211,32 @@ void WaveAnimation::PlanColumn(int32_t x, const ConstPixelView& master,
         std::min<int64_t>({kSide, int64_t{master.height} - y, int64_t{display.height} - ty});
     if (i0 >= i1 || j0 >= j1) continue;
     if (tx - x != ty - y) evenMoves_ = false;
-    planned_.push_back(Placed{(ty + j0) * display.stride + (tx + i0),
-                              (y + j0) * master.stride + (x + i0), static_cast<int32_t>(ty + j0),
-                              static_cast<int32_t>(i1 - i0), static_cast<int32_t>(j1 - j0), row,
-                              static_cast<int32_t>(j0)});
+    *slot = Placed{(ty + j0) * display.stride + (tx + i0), (y + j0) * master.stride + (x + i0),
+                   static_cast<int32_t>(ty + j0), static_cast<int32_t>(i1 - i0),
+                   static_cast<int32_t>(j1 - j0), static_cast<int32_t>(j0)};
   }
 }
 
 void WaveAnimation::DrawPlanned(const ConstPixelView& master, const PixelView& display) {
-  if (planned_.empty()) return;
+  if (plannedColumns_ == 0) return;
+  const size_t columns = plannedColumns_;
+  plannedColumns_ = 0;
   if (evenMoves_) {
-    // A stable counting sort by grid row keeps each row's blocks left to right.
-    int32_t gridRows = 0;
-    for (const Placed& p : planned_) gridRows = std::max(gridRows, p.gridRow + 1);
-    gridStart_.assign(static_cast<size_t>(gridRows) + 1, 0);
-    for (const Placed& p : planned_) ++gridStart_[static_cast<size_t>(p.gridRow) + 1];
-    for (size_t g = 1; g < gridStart_.size(); ++g) gridStart_[g] += gridStart_[g - 1];
-    gridFill_.assign(gridStart_.begin(), gridStart_.end() - 1);
-    byGridRow_.resize(planned_.size());
-    for (const Placed& p : planned_) byGridRow_[gridFill_[static_cast<size_t>(p.gridRow)]++] = p;
-    // Neighbours in a grid row with the same move and the same rows copy one continuous
-    // strip of the photograph to one continuous strip of Display: join them.
-    uint32_t out = 0;
-    for (size_t g = 0; g + 1 < gridStart_.size(); ++g) {
-      const uint32_t begin = gridStart_[g], end = gridStart_[g + 1];
+    // Grid row by grid row, left to right; neighbours in a grid row with the same move
+    // and the same rows copy one continuous strip of the photograph to one continuous
+    // strip of Display: join them. The joined list is built in place (it never runs
+    // ahead of the slots it reads).
+    gridStart_.resize(slotRows_ + 1);
+    gridFill_.resize(slotRows_);
+    uint32_t out = 0, lowest = 0;
+    for (size_t g = 0; g < slotRows_; ++g) {
       gridStart_[g] = out;
-      for (uint32_t i = begin; i < end; ++i) {
-        const Placed& q = byGridRow_[i];
+      const Placed* row = planned_.data() + g * slotColumns_;
+      for (size_t j = 0; j < columns; ++j) {
+        const Placed q = row[j];
+        if (q.h == 0) continue;
         if (out > gridStart_[g]) {
-          Placed& p = byGridRow_[out - 1];
+          Placed& p = planned_[out - 1];
           const int64_t across = q.src - p.src;
           if (q.k0 == p.k0 && q.h == p.h && q.top == p.top && q.dst - p.dst == across &&
               across >= 0 && across <= p.w && across + q.w >= p.w) {
@@ -207,25 +244,30 @@ void WaveAnimation::DrawPlanned(const ConstPixelView& master, const PixelView& d
             continue;
           }
         }
-        byGridRow_[out++] = q;
+        planned_[out++] = q;
+        lowest = std::max(lowest, static_cast<uint32_t>(q.top + q.h));
       }
+      // The Display row below the lowest one this grid row or any above it writes.
+      gridFill_[g] = lowest;
     }
-    gridStart_.back() = out;
-    CopyGridRows(gridStart_.data(), byGridRow_.data(), gridRows, display.pixels, display.stride,
-                 master.pixels, master.stride);
-    planned_.clear();
+    gridStart_[slotRows_] = out;
+    CopyGridRows(gridStart_.data(), gridFill_.data(), planned_.data(),
+                 static_cast<int32_t>(slotRows_), display.pixels, display.stride, master.pixels,
+                 master.stride);
     return;
   }
   // A sum fell exactly on a half somewhere: draw the blocks one by one in their queued
   // order.
   evenMoves_ = true;
-  for (const Placed& p : planned_) {
-    uint32_t* d = display.pixels + p.dst;
-    const uint32_t* src = master.pixels + p.src;
-    for (int32_t r = 0; r < p.h; ++r, d += display.stride, src += master.stride)
-      std::memcpy(d, src, static_cast<size_t>(p.w) * sizeof(uint32_t));
-  }
-  planned_.clear();
+  for (size_t j = 0; j < columns; ++j)
+    for (size_t g = 0; g < slotRows_; ++g) {
+      const Placed& p = planned_[g * slotColumns_ + j];
+      if (p.h == 0) continue;
+      uint32_t* d = display.pixels + p.dst;
+      const uint32_t* src = master.pixels + p.src;
+      for (int32_t r = 0; r < p.h; ++r, d += display.stride, src += master.stride)
+        std::memcpy(d, src, static_cast<size_t>(p.w) * sizeof(uint32_t));
+    }
 }
 
 void WaveAnimation::ComposeColumn(int32_t x, const ConstPixelView& master,

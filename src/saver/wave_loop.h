@@ -49,12 +49,12 @@ class WaveHost {
 
 // Where one block lands, clipped to both surfaces: `h` rows of `w` pixels from
 // master.pixels + src to display.pixels + dst, the first of them display row `top`.
-// `gridRow` is the block's row of the grid and `k0` its first row that survived the
-// clipping, counted from the block's own top.
+// `k0` is its first row that survived the clipping, counted from the block's own top;
+// `h` 0 marks a block that is not drawn.
 struct PlacedBlock {
-  int64_t dst, src;
-  int32_t top, w, h;
-  int32_t gridRow, k0;
+  int64_t dst = 0, src = 0;
+  int32_t top = 0, w = 0, h = 0;
+  int32_t k0 = 0;
 };
 
 class WaveAnimation {
@@ -112,9 +112,10 @@ class WaveAnimation {
   DistTable table_;
   std::vector<double> cosines_;  // by wave argument; NaN until worked out
   double cosinesFactor_ = 0.0;
+  // Queued blocks: slotColumns_ per grid row, the first plannedColumns_ of them in use.
   std::vector<Placed> planned_;
+  size_t slotRows_ = 0, slotColumns_ = 0, plannedColumns_ = 0;
   std::vector<uint32_t> gridStart_, gridFill_;  // per grid row: where its blocks start
-  std::vector<Placed> byGridRow_;
   // Every queued block moved by the same amount across as down (true but for sums that
   // fall exactly on a half): the condition for drawing in the photograph's row order.
   bool evenMoves_ = true;
