@@ -1,4 +1,5 @@
 #include "controls/command.h"
+#include "pictures.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QFont>
@@ -19,10 +20,10 @@ namespace tessal {
 
 namespace {
 
+// In the order of CommandFace.
 constexpr const char* kPictureFiles[6] = {
-    ":/tessal/face_normal.bmp",   ":/tessal/face_highlight.bmp",
-    ":/tessal/face_pressed.bmp",  ":/tessal/face_disable.bmp",
-    ":/tessal/face_selected.bmp", ":/tessal/face_highlightselect.bmp",
+    pictures::kFaceNormal,   pictures::kFaceHighlight, pictures::kFacePressed,
+    pictures::kFaceDisable, pictures::kFaceSelected,  pictures::kFaceHighlightSelect,
 };
 
 constexpr int kShiftJisCharset = 128;
