@@ -2,7 +2,11 @@
 // (the memory-bandwidth floor), and the distance table.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "saver/wave_loop.h"
@@ -55,6 +59,78 @@ void BM_BuildDistTable(benchmark::State& state) {
   }
 }
 
+// As the running saver sees it: after each frame the X server, on another core, reads
+// Display into its screen, and the next frame comes a refresh later. Display's lines are
+// then held by that core and the near caches have cooled, so the same-run memcpy is
+// measured under the same conditions. Only the frame itself is timed.
+class ScreenReader {
+ public:
+  explicit ScreenReader(const std::vector<uint32_t>& display)
+      : display_(display), screen_(display.size()), thread_([this] { Run(); }) {}
+  ~ScreenReader() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  // Has the frame read, then waits out the rest of a 60 Hz refresh.
+  void Present() {
+    std::unique_lock<std::mutex> lock(m_);
+    ++asked_;
+    cv_.notify_all();
+    cv_.wait(lock, [this] { return done_ == asked_; });
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(12));
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      cv_.wait(lock, [this] { return stop_ || asked_ != done_; });
+      if (stop_) return;
+      std::memcpy(screen_.data(), display_.data(), display_.size() * sizeof(uint32_t));
+      done_ = asked_;
+      cv_.notify_all();
+    }
+  }
+  const std::vector<uint32_t>& display_;
+  std::vector<uint32_t> screen_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  uint64_t asked_ = 0, done_ = 0;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+template <typename Step>
+void TimeShownFrames(benchmark::State& state, Frame& f, Step step) {
+  ScreenReader reader(f.display);
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    step();
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    reader.Present();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * f.w * f.h * 4);
+}
+
+void BM_ComposeShown(benchmark::State& state) {
+  Frame f(int32_t(state.range(0)), int32_t(state.range(1)));
+  tessal::WaveAnimation wave(f.w, f.h);
+  wave.BuildDistTable();
+  wave.Values().Swell = 15;
+  TimeShownFrames(state, f, [&] { wave.ComposeFrame(f.M(), f.D()); });
+}
+
+void BM_MemcpyShown(benchmark::State& state) {
+  Frame f(int32_t(state.range(0)), int32_t(state.range(1)));
+  TimeShownFrames(state, f, [&] { std::memcpy(f.display.data(), f.master.data(), f.master.size() * 4); });
+}
+
 #define SIZES Args({1024, 768})->Args({1920, 1080})->Args({3840, 2160})
 // The third argument is Display's shift against Master in pixels (512: half a page).
 BENCHMARK(BM_Compose)
@@ -64,6 +140,8 @@ BENCHMARK(BM_Compose)
     ->Args({3840, 2160, 0})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy)->SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeShown)->Args({1920, 1080})->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyShown)->Args({1920, 1080})->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildDistTable)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
