@@ -23,16 +23,24 @@ struct Frame {
   }
   tessal::PixelView M() { return {master.data(), w, h, w}; }
   tessal::PixelView D() { return {display.data() + shift, w, h, w}; }
+  // The whole frame's bytes in one plain copy: the floor the composition is set against.
+  void CopyWhole() { std::memcpy(display.data(), master.data(), master.size() * 4); }
   int32_t w, h;
   size_t shift;
   std::vector<uint32_t> master, display;
 };
 
-void BM_Compose(benchmark::State& state) {
-  Frame f(int32_t(state.range(0)), int32_t(state.range(1)), size_t(state.range(2)));
+// The wave for a frame, mid-cycle: shifts in both directions.
+tessal::WaveAnimation MidCycleWave(const Frame& f) {
   tessal::WaveAnimation wave(f.w, f.h);
   wave.BuildDistTable();
-  wave.Values().Swell = 15;  // mid-cycle: shifts in both directions
+  wave.Values().Swell = 15;
+  return wave;
+}
+
+void BM_Compose(benchmark::State& state) {
+  Frame f(int32_t(state.range(0)), int32_t(state.range(1)), size_t(state.range(2)));
+  tessal::WaveAnimation wave = MidCycleWave(f);
   for (auto _ : state) {
     wave.ComposeFrame(f.M(), f.D());
     benchmark::DoNotOptimize(f.display.data());
@@ -44,7 +52,7 @@ void BM_Compose(benchmark::State& state) {
 void BM_Memcpy(benchmark::State& state) {
   Frame f(int32_t(state.range(0)), int32_t(state.range(1)));
   for (auto _ : state) {
-    std::memcpy(f.display.data(), f.master.data(), f.master.size() * 4);
+    f.CopyWhole();
     benchmark::DoNotOptimize(f.display.data());
     benchmark::ClobberMemory();
   }
@@ -120,15 +128,13 @@ void TimeShownFrames(benchmark::State& state, Frame& f, Step step) {
 
 void BM_ComposeShown(benchmark::State& state) {
   Frame f(int32_t(state.range(0)), int32_t(state.range(1)));
-  tessal::WaveAnimation wave(f.w, f.h);
-  wave.BuildDistTable();
-  wave.Values().Swell = 15;
+  tessal::WaveAnimation wave = MidCycleWave(f);
   TimeShownFrames(state, f, [&] { wave.ComposeFrame(f.M(), f.D()); });
 }
 
 void BM_MemcpyShown(benchmark::State& state) {
   Frame f(int32_t(state.range(0)), int32_t(state.range(1)));
-  TimeShownFrames(state, f, [&] { std::memcpy(f.display.data(), f.master.data(), f.master.size() * 4); });
+  TimeShownFrames(state, f, [&] { f.CopyWhole(); });
 }
 
 #define SIZES Args({1024, 768})->Args({1920, 1080})->Args({3840, 2160})
