@@ -8,6 +8,7 @@
 #include <cmath>
 #include <utility>
 
+#include "forms/large_image.h"
 #include "platform/x11_shm_image.h"
 
 namespace tessal {
@@ -52,7 +53,7 @@ QImage PictureSurface::NewImage(int width, int height) {
       delete hold;
     }
   }
-  return QImage(width, height, QImage::Format_RGB32);
+  return NewLargeImage(width, height);
 }
 
 void PictureSurface::PresentThroughSharedMemory() {
