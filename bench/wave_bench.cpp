@@ -59,6 +59,30 @@ void BM_Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * f.w * f.h * 4);
 }
 
+// The two frame by frame in one loop: the machine's other work then weighs on both alike,
+// so their ratio holds still when the separate figures drift. The copy goes to a buffer
+// of its own, so that it warms nothing the composition then uses.
+void BM_ComposeBesideMemcpy(benchmark::State& state) {
+  Frame f(int32_t(state.range(0)), int32_t(state.range(1)));
+  tessal::WaveAnimation wave = MidCycleWave(f);
+  std::vector<uint32_t> copy(f.master.size());
+  double composeSeconds = 0, copySeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::memcpy(copy.data(), f.master.data(), f.master.size() * 4);
+    benchmark::ClobberMemory();
+    const auto t1 = std::chrono::steady_clock::now();
+    wave.ComposeFrame(f.M(), f.D());
+    benchmark::ClobberMemory();
+    const auto t2 = std::chrono::steady_clock::now();
+    copySeconds += std::chrono::duration<double>(t1 - t0).count();
+    composeSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+  }
+  state.counters["memcpy_us"] = copySeconds * 1e6 / double(state.iterations());
+  state.counters["ratio"] = composeSeconds / copySeconds;
+}
+
 void BM_BuildDistTable(benchmark::State& state) {
   tessal::DistTable t;
   for (auto _ : state) {
@@ -146,6 +170,7 @@ BENCHMARK(BM_Compose)
     ->Args({3840, 2160, 0})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy)->SIZES->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeBesideMemcpy)->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeShown)->Args({1920, 1080})->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyShown)->Args({1920, 1080})->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildDistTable)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
