@@ -9,12 +9,14 @@ namespace tessal {
 
 QImage NewLargeImage(int width, int height) {
   constexpr size_t kPage = size_t{2} << 20;
-  if (width <= 0 || height <= 0) return QImage(width, height, QImage::Format_RGB32);
-  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-  if (bytes < kPage || static_cast<uint64_t>(width) * 4 > INT32_MAX)
-    return QImage(width, height, QImage::Format_RGB32);
+  const size_t bytes = width > 0 && height > 0
+                           ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4
+                           : 0;
+  // Small or impossible sizes, and a failed allocation, get the toolkit's own image.
+  void* memory = nullptr;
   const size_t rounded = (bytes + kPage - 1) / kPage * kPage;
-  void* memory = std::aligned_alloc(kPage, rounded);
+  if (bytes >= kPage && static_cast<uint64_t>(width) * 4 <= INT32_MAX)
+    memory = std::aligned_alloc(kPage, rounded);
   if (!memory) return QImage(width, height, QImage::Format_RGB32);
   // Only a hint: without it, or where the kernel says no, the pages are the usual ones.
   (void)madvise(memory, rounded, MADV_HUGEPAGE);
