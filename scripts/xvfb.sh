@@ -1,25 +1,27 @@
-# Sourced: starts Xvfb on a free display (-noreset keeps the root picture when the last
+#!/usr/bin/env bash
+# Sourced: starts Xvfb on a display it picks itself (-displayfd, so two runs side by
+# side cannot take the same number; -noreset keeps the root picture when the last
 # client leaves) and exports DISPLAY. `tessal_stop_xvfb` ends it.
-# Usage: tessal_start_xvfb WIDTHxHEIGHT
+# Usage: tessal_start_xvfb WIDTHxHEIGHT [DEPTH]
 tessal_start_xvfb() {
-  local size=${1:-1920x1080} n
-  for n in $(seq 90 140); do
-    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 "${size}x24" -noreset -nolisten tcp >/dev/null 2>&1 &
-    TESSAL_XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 100); do
-      xdpyinfo >/dev/null 2>&1 && return 0
-      kill -0 "$TESSAL_XVFB_PID" 2>/dev/null || break
-      sleep 0.05
-    done
-  done
-  echo "Could not start Xvfb" >&2
-  return 1
+  local size=${1:-1920x1080} depth=${2:-24} fifo n=
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${size}x${depth}" -noreset -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  TESSAL_XVFB_PID=$!
+  read -r -t 10 n <"$fifo" || true
+  rm -f "$fifo"
+  if [[ -z "$n" ]]; then
+    echo "Could not start Xvfb" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
 }
 
 tessal_stop_xvfb() {
-  [[ -n "${TESSAL_XVFB_PID:-}" ]] && kill "$TESSAL_XVFB_PID" 2>/dev/null && wait "$TESSAL_XVFB_PID" 2>/dev/null
+  if [[ -n "${TESSAL_XVFB_PID:-}" ]]; then
+    kill "$TESSAL_XVFB_PID" 2>/dev/null && wait "$TESSAL_XVFB_PID" 2>/dev/null
+  fi
   TESSAL_XVFB_PID=
   return 0
 }
