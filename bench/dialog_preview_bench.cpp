@@ -8,8 +8,8 @@
 #include <span>
 
 #include "resources_init.h"
-#include "settings/dialog_preview.h"
-#include "settings/palette_picture.h"
+#include "core/dialog_wave.h"
+#include "core/palette_picture.h"
 
 namespace {
 

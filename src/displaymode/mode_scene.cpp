@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/numbers.h"
+#include "core/numbers.h"
 #include "pictures.h"
 #include "resources_init.h"
 

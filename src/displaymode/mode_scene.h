@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "saver/wave_loop.h"
+#include "core/wave_loop.h"
 
 namespace tessal {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "saver/saver_music.h"
+#include "app/saver/saver_music.h"
 
 namespace tessal {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "platform/mci_interpreter.h"
+#include "media/mci_interpreter.h"
 
 namespace {
 

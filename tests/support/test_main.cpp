@@ -5,7 +5,7 @@
 
 #include <QtWidgets/QApplication>
 
-#include "forms/fonts.h"
+#include "ui/fonts.h"
 #include "resources_init.h"
 
 int main(int argc, char** argv) {

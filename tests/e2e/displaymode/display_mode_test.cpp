@@ -21,7 +21,7 @@
 
 #include "displaymode/mode_options.h"
 #include "displaymode/mode_scene.h"
-#include "displaymode/x11_canvas.h"
+#include "x11/mode_canvas.h"
 #include "support/e2e.h"
 
 namespace tessal {

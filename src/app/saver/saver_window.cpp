@@ -1,0 +1,208 @@
+#include "app/saver/saver_window.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+
+#include <cmath>
+#include <exception>
+
+#include "core/numbers.h"
+#include "ui/virtual_keys.h"
+#include "platform/system_parameters.h"
+#include "core/settings_file.h"
+
+namespace tessal {
+
+namespace {
+constexpr QRgb kWhite = 0xFFFFFF;
+
+// Twips per device pixel, whole as the platform reports it (15 at 96 dots per inch).
+int TwipsPerPixel(double logicalDpi, double ratio) {
+  const double dpi = logicalDpi * ratio;
+  if (!(dpi > 0.0) || !std::isfinite(dpi)) return 15;
+  const auto t = ToLong(1440.0 / dpi);
+  return t && *t >= 1 ? static_cast<int>(*t) : 1;
+}
+
+// Runs one step of a resume-next handler: a step that fails is skipped.
+template <typename F>
+void Step(F&& f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+  }
+}
+}  // namespace
+
+TessalS::TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFactory& music)
+    : QWidget(nullptr, Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint |
+                           Qt::WindowStaysOnTopHint),
+      b_(b),
+      screen_(screen),
+      pump_(pump),
+      Master(new PictureSurface(this)),
+      Display(new PictureSurface(this)),
+      keyPreview_(*this, [this](const QKeyEvent& e) {
+        KeyDown(VirtualKeyFromQt(e.key(), e.modifiers()));
+        return true;
+      }) {
+  setWindowTitle(QStringLiteral("Tessal_Main"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  // Light grey as designed; the load makes it white.
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+  setPalette(pal);
+  setAutoFillBackground(true);
+  Master->hide();
+  // Frames go to the window through shared memory: no copy into a backing store each time.
+  Display->PresentThroughSharedMemory();
+  Display->onMouseDown = [this](Qt::MouseButton) { MouseDown(); };
+  Display->onPainted = [this] { if (isVisible()) stats_.PhotographShown(); };
+  Timer1.onTick = [this] { if (music_) music_->Timer1Tick(); };
+  Timer2.onTick = [this] { if (music_) music_->Timer2Tick(); };
+  Timer3.onTick = [this] { WaveLoop(); };
+  if (music) music_ = music(b_, *this);
+}
+
+TessalS::~TessalS() = default;
+
+void TessalS::Load() {
+  const QRect geometry = screen_.Geometry();
+  const double ratio = screen_.DevicePixelRatio() > 0 ? screen_.DevicePixelRatio() : 1.0;
+  twipsPerPixelX_ = TwipsPerPixel(screen_.LogicalDpiX(), ratio);
+  twipsPerPixelY_ = TwipsPerPixel(screen_.LogicalDpiY(), ratio);
+  const double pixelW = std::round(geometry.width() * ratio);
+  const double pixelH = std::round(geometry.height() * ratio);
+  const double twipsW = pixelW * twipsPerPixelX_;
+  const double twipsH = pixelH * twipsPerPixelY_;
+
+  // 1. The window's size: the screen's.
+  Step([&] { resize(geometry.size()); });
+  // 2. ScreenW and ScreenH: twips over twips per pixel, integer division.
+  Step([&] {
+    const auto w = ToLong(twipsW), tx = ToLong(twipsPerPixelX_);
+    if (w && tx && *tx != 0) ScreenW_ = *w / *tx;
+  });
+  Step([&] {
+    const auto h = ToLong(twipsH), ty = ToLong(twipsPerPixelY_);
+    if (h && ty && *ty != 0) ScreenH_ = *h / *ty;
+  });
+  // 3. White back colour.
+  Step([&] {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgb(kWhite));
+    setPalette(pal);
+  });
+  // 4. Both surfaces ScreenW x ScreenH pixels, white.
+  Display->SetBackColor(kWhite);
+  Master->SetBackColor(kWhite);
+  Step([&] { Display->SetPixelSize(ScreenW_, ScreenH_); });
+  Step([&] { Master->SetPixelSize(ScreenW_, ScreenH_); });
+  // 5. Top left of the screen; Display at the window's top left.
+  Step([&] { move(geometry.topLeft()); });
+  Step([&] { Display->move(0, 0); });
+  // 6. The photograph, taken while no window of ours is mapped; on failure Master
+  //    stays white.
+  Step([&] {
+    const QImage photo = screen_.Photograph(ScreenW_, ScreenH_);
+    if (!photo.isNull()) Master->SetPicture(photo);
+  });
+  // 7. Display starts from the photograph.
+  Step([&] {
+    Display->SetPicture(Master->Image());
+    Display->Refresh();
+  });
+  // 8.-10. Wave values, the doubled-up hold, the distance table.
+  wave_ = std::make_unique<WaveAnimation>(ScreenW_, ScreenH_);
+  WaveValues& v = wave_->Values();
+  v.DistFactor = 1;
+  v.AngleFactor = kAngleFactor;
+  v.Phase = 0;
+  v.SwellCount = 0;
+  Step([&] {
+    SettingsRecord& s = b_.Settings();
+    if (const auto hold = Mul16(s.SwellHold, 500)) s.SwellHold = *hold;
+  });
+  Step([&] { wave_->BuildDistTable(); });
+  Running_ = true;
+  // 11. Music.
+  Step([&] { if (music_) music_->MusicStart(); });
+  // 12. Shown, not modal; the geometry is set first (without a window manager a
+  //     full-screen request alone gives a small window).
+  Step([&] {
+    setGeometry(QRect(geometry.topLeft(), geometry.size()));
+    setWindowState(Qt::WindowNoState);
+    show();
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    b_.Platform().system.SaverWindowShown(static_cast<uint32_t>(winId()));
+  });
+  // 13. The wave loop starts on the first tick.
+  Timer3.SetEnabled(true);
+  // 14. Topmost: an override-redirect window raised above every other.
+  Step([&] { raise(); });
+}
+
+void TessalS::KeyDown(int virtualKey) {
+  bool taken = false;
+  Step([&] { taken = music_ && music_->KeyRule(virtualKey); });
+  if (taken) return;
+  EndSaver();
+}
+
+void TessalS::MouseDown() { EndSaver(); }
+
+void TessalS::EndSaver() {
+  Step([&] { if (music_) music_->MusicStop(); });
+  Step([&] {
+    if (TessalB::ModeLetter(b_.Platform().process.ArgumentText()) == "S") b_.SetSaverStopped(true);
+  });
+  Step([&] {
+    b_.Platform().system.SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
+  });
+  Running_ = false;
+  Unload();
+  b_.Platform().process.EndNow(0);  // only if the unload has not ended it
+}
+
+void TessalS::Unload() {
+  stats_.Write();
+  b_.Platform().process.EndNow(0);
+}
+
+void TessalS::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  MouseDown();
+}
+
+void TessalS::closeEvent(QCloseEvent* event) {
+  // A close request from outside: the process ends at once, without the music stop
+  // or the saver flags.
+  event->accept();
+  Unload();
+}
+
+void TessalS::WaveLoop() {
+  Timer3.SetEnabled(false);
+  if (!wave_) return;
+  const SettingsRecord& s = b_.Settings();
+  wave_->Settings() = WaveSettings{s.PhaseStep, s.SwellHold, s.MaxSwell};
+  pacer_ = std::make_unique<FramePacer>(screen_.RefreshRate());
+  wave_->Run(*this, Master->Pixels(), Display->Pixels());
+}
+
+void TessalS::AfterColumn() { pump_.DoEvents(); }
+
+void TessalS::AfterFrame() {
+  // The composed frame waits for its refresh slot (events are handled meanwhile), goes
+  // on the screen whole, and then every pending event is handled.
+  if (pacer_) pacer_->WaitForNextFrame(pump_, [this] { return Running_; });
+  if (!Running_) return;
+  Display->Refresh();
+  stats_.FramePresented();
+  pump_.DoEvents();
+}
+
+}  // namespace tessal

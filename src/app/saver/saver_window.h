@@ -1,0 +1,94 @@
+#pragma once
+// Tessal_S, the saver window: a borderless window above every other that covers the
+// screen with a photograph of the desktop, runs the wave animation on it and ends the
+// program on a key press or any mouse button.
+
+#include <QtWidgets/QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "ui/event_pump.h"
+#include "ui/form_timer.h"
+#include "ui/frame_pacer.h"
+#include "ui/key_preview.h"
+#include "ui/picture_surface.h"
+#include "core/frame_stats.h"
+#include "app/saver/saver_music.h"
+#include "app/saver/saver_screen.h"
+#include "core/wave_loop.h"
+
+namespace tessal {
+
+class TessalB;
+
+class TessalS final : public QWidget, public SaverTimers, private WaveHost {
+  Q_OBJECT
+ public:
+  using MusicFactory = std::function<std::unique_ptr<SaverMusic>(TessalB&, SaverTimers&)>;
+
+  // `screen` and `pump` must outlive the window. The music wiring is made at once
+  // (MakeSaverMusic in the program).
+  TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFactory& music);
+  ~TessalS() override;
+
+  // The load: sizes, photograph, wave values, distance table, music start, show, the
+  // start timer and the topmost placement, in that order.
+  void Load();
+
+  // Handlers.
+  void KeyDown(int virtualKey);
+  void MouseDown();
+  // The only orderly end: music stop, the saver flags, then the unload.
+  void EndSaver();
+  // The Unload handler: ends the process at once.
+  void Unload();
+
+  // SaverTimers (Timer1, Timer2).
+  void SetTimer1Enabled(bool on) override { Timer1.SetEnabled(on); }
+  void SetTimer2Enabled(bool on) override { Timer2.SetEnabled(on); }
+  bool Timer2Enabled() const override { return Timer2.Enabled(); }
+
+  // Window values, readable for tests and the benchmark script.
+  int32_t ScreenW() const { return ScreenW_; }
+  int32_t ScreenH() const { return ScreenH_; }
+  bool Running() const override { return Running_; }
+  const WaveAnimation* Wave() const { return wave_.get(); }
+  const PictureSurface& MasterSurface() const { return *Master; }
+  const PictureSurface& DisplaySurface() const { return *Display; }
+  const FormTimer& Timer(int n) const { return n == 1 ? Timer1 : n == 2 ? Timer2 : Timer3; }
+  FormTimer& Timer(int n) { return n == 1 ? Timer1 : n == 2 ? Timer2 : Timer3; }
+  int TwipsPerPixelX() const { return twipsPerPixelX_; }
+  int TwipsPerPixelY() const { return twipsPerPixelY_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void WaveLoop();  // Timer3's tick
+  void AfterColumn() override;
+  void AfterFrame() override;
+
+  TessalB& b_;
+  SaverScreen& screen_;
+  EventPump& pump_;
+  PictureSurface* Master;
+  PictureSurface* Display;
+  FormTimer Timer1{1000};
+  FormTimer Timer2{200};
+  FormTimer Timer3{1};
+  KeyPreview keyPreview_;
+  std::unique_ptr<SaverMusic> music_;
+  std::unique_ptr<WaveAnimation> wave_;
+  std::unique_ptr<FramePacer> pacer_;
+  int32_t ScreenW_ = 0;
+  int32_t ScreenH_ = 0;
+  int twipsPerPixelX_ = 15;
+  int twipsPerPixelY_ = 15;
+  bool Running_ = false;
+  FrameStats stats_ = FrameStats::FromEnvironment();
+};
+
+}  // namespace tessal

@@ -1,0 +1,469 @@
+#include "app/settings/settings_dialog.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTime>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
+
+#include <cmath>
+#include <random>
+#include <span>
+
+#include "core/numbers.h"
+#include "core/block_copy.h"
+#include "ui/event_pump.h"
+#include "ui/fonts.h"
+#include "ui/frame_pacer.h"
+#include "pictures.h"
+#include "ui/file_chooser.h"
+#include "ui/shell_open.h"
+#include "core/dialog_logic.h"
+#include "core/palette_picture.h"
+#include "x11/window_hints.h"
+#include "core/zoom.h"
+#include "core/settings_file.h"
+
+#ifndef TESSAL_HOME_PAGE
+#define TESSAL_HOME_PAGE ""
+#endif
+
+namespace tessal {
+
+namespace {
+
+constexpr int kBorder = 2;  // the standard three-dimensional border, pixels
+
+// Twips of the form's design to logical pixels.
+constexpr int Px(int twips) { return twips / TessalP::kTwipsPerPixel; }
+
+QColor Bgr(uint32_t v) {  // a colour value written &H00BBGGRR
+  return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                static_cast<int>((v >> 16) & 0xFF));
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QImage LoadImage(const char* path) {
+  QImage img(QString::fromLatin1(path));
+  return img.convertToFormat(QImage::Format_RGB32);
+}
+
+// A transparent label in the dialog's font.
+QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w = -1, int h = -1,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
+  auto* l = new QLabel(text, parent);
+  l->setFont(UiFont());
+  l->setAlignment(align);
+  QPalette pal = l->palette();
+  pal.setColor(QPalette::WindowText, Qt::black);
+  l->setPalette(pal);
+  if (w < 0) {
+    l->adjustSize();
+    l->move(x, y);
+  } else {
+    l->setGeometry(x, y, w, h);
+  }
+  return l;
+}
+
+// A rectangle outline that lets the mouse through.
+class ShapeOutline final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(Qt::black);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+};
+
+// A label drawn with a single-line border.
+class BorderedLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QLabel::paintEvent(e);
+    QPainter p(this);
+    p.setPen(Qt::black);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+};
+
+}  // namespace
+
+// ---- picture boxes -------------------------------------------------------------------
+
+class PictureBox::ClientArea final : public QWidget {
+ public:
+  ClientArea(PictureBox* box) : QWidget(box), box_(box) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(rect(), box_->image_);
+  }
+
+ private:
+  PictureBox* box_;
+};
+
+PictureBox::PictureBox(QWidget* parent, bool border, QRgb backColour)
+    : QWidget(parent), border_(border), back_(backColour), client_(new ClientArea(this)) {}
+
+void PictureBox::SetOuterGeometry(int x, int y, int width, int height) {
+  setGeometry(x, y, width, height);
+  const int b = border_ ? kBorder : 0;
+  const int w = std::max(0, width - 2 * b), h = std::max(0, height - 2 * b);
+  client_->setGeometry(b, b, w, h);
+  image_ = QImage(w, h, QImage::Format_RGB32);
+  image_.fill(QColor::fromRgb(back_));
+}
+
+void PictureBox::Refresh() { client_->repaint(); }
+
+void PictureBox::paintEvent(QPaintEvent*) {
+  if (!border_) return;
+  // Sunken: dark grey and black above and left, white and light grey below and right.
+  QPainter p(this);
+  const int w = width(), h = height();
+  p.setPen(QColor(128, 128, 128));
+  p.drawLine(0, 0, w - 2, 0);
+  p.drawLine(0, 0, 0, h - 2);
+  p.setPen(Qt::white);
+  p.drawLine(0, h - 1, w - 1, h - 1);
+  p.drawLine(w - 1, 0, w - 1, h - 1);
+  p.setPen(Qt::black);
+  p.drawLine(1, 1, w - 3, 1);
+  p.drawLine(1, 1, 1, h - 3);
+  p.setPen(QColor(192, 192, 192));
+  p.drawLine(1, h - 2, w - 2, h - 2);
+  p.drawLine(w - 2, 1, w - 2, h - 2);
+}
+
+void PreviewBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (indexed_ && !indexed_->isNull())
+    p.drawImage(QRect(0, 0, indexed_->width(), indexed_->height()), *indexed_);
+}
+
+// ---- the form ------------------------------------------------------------------------
+
+TessalP::TessalP(TessalB& b, DialogPlatform platform)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      b_(b),
+      p_(platform) {
+  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowIcon(QIcon(QString::fromLatin1(pictures::kIcon)));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Bgr(0xC0C0C0));
+  setPalette(pal);
+  setAutoFillBackground(true);
+  LoadPictures();
+  BuildControls();
+}
+
+TessalP::~TessalP() = default;
+
+StoredFont TessalP::AmbientFont() const { return FromQFont(UiFont(), 128); }
+
+void TessalP::LoadPictures() {
+  Pic_Mbl = LoadImage(pictures::kTextureStrip);
+  Img_Opt[1] = LoadImage(pictures::kOptionOn);
+  Img_Opt[0] = LoadImage(pictures::kOptionOff);
+  QFile f(QString::fromLatin1(pictures::kDialogPicture));
+  std::optional<PalettePicture> picture;
+  if (f.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = f.readAll();
+    picture = DecodeGif(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                  static_cast<size_t>(bytes.size())));
+  }
+  if (!picture) return;  // the preview then stays blank
+  pictureStride_ = picture->stride;
+  pictureHeight_ = picture->height;
+  picture1_ = picture->indices;
+  pictbox_ = picture->indices;
+  pictboxImage_ = QImage(pictbox_.data(), picture->width, picture->height, picture->stride,
+                         QImage::Format_Indexed8);
+  QList<QRgb> colours(256, qRgb(0, 0, 0));
+  for (size_t i = 0; i < picture->palette.size() && i < 256; ++i)
+    colours[static_cast<qsizetype>(i)] = picture->palette[i];
+  pictboxImage_.setColorTable(colours);
+}
+
+Command* TessalP::MakeCommand(QWidget* parent, const char* caption, int x, int y, int w, int h) {
+  auto* c = new Command(parent, p_.pointer, *this);
+  c->setGeometry(Px(x), Px(y), Px(w), Px(h));
+  // The design stores the caption and the font under lower-case names.
+  PropertyStore design;
+  design.Put("caption", std::string(caption));
+  design.Put("font", FromQFont(UiFont(), 128));
+  c->Restore(design);
+  return c;
+}
+
+void TessalP::BuildControls() {
+  // Pic_C: the whole background.
+  Pic_C = new PictureBox(this, false, 0x808080);
+  Pic_C->SetOuterGeometry(0, 0, Px(5820), Px(6000));
+  QWidget* c = Pic_C->Client();
+
+  Cmd_OK = MakeCommand(c, "設定", 4260, 5040, 1215, 375);
+  Cmd_Can = MakeCommand(c, "ｷｬﾝｾﾙ", 3000, 5040, 1215, 375);
+
+  // Pic_1: the settings panel.
+  Pic_1 = new PictureBox(c, true, 0x808080);
+  Pic_1->SetOuterGeometry(Px(360), Px(360), Px(5055), Px(2175));
+  QWidget* panel = Pic_1->Client();
+
+  lbl_URL = new QLabel(QString::fromUtf8(TESSAL_HOME_PAGE), c);
+  {
+    QFont f = UiFont();
+    f.setUnderline(true);
+    lbl_URL->setFont(f);
+    QPalette pal = lbl_URL->palette();
+    pal.setColor(QPalette::WindowText, Bgr(0xC0FFFF));
+    lbl_URL->setPalette(pal);
+    lbl_URL->adjustSize();
+    lbl_URL->move(Px(360), Px(5520));
+    const QPixmap hand(QString::fromLatin1(pictures::kHandPointer));
+    lbl_URL->setCursor(QCursor(hand, pictures::kHandHotSpotX, pictures::kHandHotSpotY));
+    lbl_URL->installEventFilter(this);
+  }
+
+  auto* shape6 = new ShapeOutline(panel);
+  shape6->setGeometry(Px(180), Px(120), Px(1515), Px(315));
+  lbl[1] = MakeLabel(panel, QStringLiteral("BGM"), Px(180), Px(180), Px(1515), Px(255), Qt::AlignHCenter | Qt::AlignTop);
+  const int markTop[3] = {780, 540, 1020};
+  const char* markText[3] = {"無し", "音楽CD", "MP3、WAV"};
+  for (int i = 0; i < 3; ++i) {
+    Img_BGM[i] = new QLabel(panel);
+    Img_BGM[i]->setGeometry(Px(540), Px(markTop[i]), Px(195), Px(195));
+    Img_BGM[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Img_BGM[i]->installEventFilter(this);
+    lbl_BGM[i] = MakeLabel(panel, QString::fromUtf8(markText[i]), Px(780), Px(markTop[i]));
+    lbl_BGM[i]->installEventFilter(this);
+  }
+
+  BGM_Repeat = new QComboBox(panel);
+  BGM_Repeat->setEditable(true);
+  BGM_Repeat->setInsertPolicy(QComboBox::NoInsert);
+  BGM_Repeat->setFont(UiFont());
+  BGM_Repeat->setGeometry(Px(1740), Px(480), Px(615), Px(300));
+  lbl[2] = MakeLabel(panel, QString::fromUtf8("曲目をﾘﾋﾟｰﾄ"), Px(2400), Px(540));
+
+  Cmd_BGM = MakeCommand(panel, "...", 1740, 960, 555, 315);
+
+  auto* fname = new BorderedLabel(panel);
+  fname->setFont(UiFont());
+  fname->setGeometry(Px(1080), Px(1380), Px(3735), Px(495));
+  fname->setWordWrap(true);
+  fname->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  fname->setContentsMargins(2, 1, 2, 1);
+  lbl_Fname = fname;
+
+  auto* shape0 = new ShapeOutline(panel);
+  shape0->setGeometry(Px(3300), Px(120), Px(1515), Px(315));
+  lbl[0] = MakeLabel(panel, QString::fromUtf8("最大のうねり"), Px(3300), Px(180), Px(1515), Px(255),
+                     Qt::AlignHCenter | Qt::AlignTop);
+
+  HS_Max = new QScrollBar(Qt::Horizontal, panel);
+  HS_Max->setRange(kSwellMin, kSwellMax);
+  HS_Max->setValue(kSwellMin);
+  HS_Max->setGeometry(Px(3900), Px(540), Px(915), Px(255));
+
+  lbl_Max = MakeLabel(panel, QStringLiteral("50"), Px(3900), Px(840), Px(915), Px(195),
+                      Qt::AlignHCenter | Qt::AlignTop);
+
+  // Pictbox lies over Pic_C, in the gap between the panel and the buttons.
+  Pictbox = new PictureBox(this, true, 0xFFFFFF);
+  Pictbox->SetOuterGeometry(Px(360), Px(2700), Px(5085), Px(2205));
+  PreviewPicture = new PreviewBox(Pictbox->Client(), &pictboxImage_);
+  PreviewPicture->setGeometry(Pictbox->Client()->rect());
+  Pictbox->raise();
+
+  connect(Cmd_OK, &Command::Click, this, [this] {
+    SaveSettings();
+    Unload();
+  });
+  connect(Cmd_Can, &Command::Click, this, [this] { Unload(); });
+  connect(Cmd_BGM, &Command::Click, this, [this] { ChooseMusicFile(); });
+}
+
+void TessalP::Load() {
+  const SettingsRecord& s = b_.Settings();
+  // 1, 2: size and place, in twips, then in pixels.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  const FormPlacement place =
+      PlaceForm(Pic_C->width(), Pic_C->height(), kTwipsPerPixel, kTwipsPerPixel,
+                static_cast<double>(area.width()) * kTwipsPerPixel,
+                static_cast<double>(area.height()) * kTwipsPerPixel);
+  setFixedSize(Pic_C->width(), Pic_C->height());
+  move(area.left() + static_cast<int>(std::floor(place.left / kTwipsPerPixel)),
+       area.top() + static_cast<int>(std::floor(place.top / kTwipsPerPixel)));
+  // 3, 4
+  InitButtons();
+  TileTexture(*Pic_1);
+  // 5, 6: the slider refuses a value outside its range; the label shows the value.
+  const DialogValues v = LoadValues(s);
+  HS_Max->setValue(v.slider);
+  lbl_Max->setText(Q(v.maxLabel));
+  // 7
+  for (int i = 0; i < 3; ++i) Img_BGM[i]->setPixmap(QPixmap::fromImage(Img_Opt[0]));
+  if (v.selectedMark >= 0) Img_BGM[v.selectedMark]->setPixmap(QPixmap::fromImage(Img_Opt[1]));
+  // 8, 9
+  BGM_Repeat->clear();
+  for (const std::string& item : v.repeatList) BGM_Repeat->addItem(Q(item));
+  BGM_Repeat->setEditText(Q(v.repeatText));
+  // 10
+  lbl_Fname->setText(Q(v.fileLabel));
+  // 11
+  preview_.BuildTables(PreviewPicture->width(), PreviewPicture->height());
+  PreviewRunning = true;
+  // 12
+  RememberPointer(b_, p_.pointer);
+  SkipTaskbar(*this);
+  ZoomOpen(b_, this, p_.rects, p_.animator);
+}
+
+void TessalP::InitButtons() {
+  for (Command* c : findChildren<Command*>()) c->Initialize();
+}
+
+void TessalP::TileTexture(PictureBox& target) {
+  QImage& img = target.Image();
+  if (img.isNull() || Pic_Mbl.isNull()) return;
+  const PixelView dst{reinterpret_cast<uint32_t*>(img.bits()), img.width(), img.height(),
+                      img.bytesPerLine() / 4};
+  const ConstPixelView src{reinterpret_cast<const uint32_t*>(Pic_Mbl.constBits()), Pic_Mbl.width(),
+                           Pic_Mbl.height(), Pic_Mbl.bytesPerLine() / 4};
+  for (const TilePoint& t : TilePositions(Pic_Mbl.width(), Pic_Mbl.height(), target.width(), target.height()))
+    BlockCopy(dst, t.x, t.y, Pic_Mbl.width(), Pic_Mbl.height(), src, 0, 0);
+  target.Client()->update();
+}
+
+void TessalP::PaintGradient() {
+  QImage& img = Pic_C->Image();
+  if (img.isNull()) return;
+  const std::vector<RowColour> rows = GradientRows(img.height());
+  QPainter p(&img);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    p.setPen(QColor(rows[i].r, rows[i].g, rows[i].b));
+    p.drawLine(0, static_cast<int>(i), img.width(), static_cast<int>(i));
+  }
+  p.end();
+  Pic_C->Client()->update();
+}
+
+void TessalP::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PaintGradient();
+}
+
+bool TessalP::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && !loopStarted_ && PreviewRunning) {
+    // The loop runs right after the activation has been delivered, not inside it.
+    QTimer::singleShot(0, this, [this] { RunPreviewLoop(); });
+  }
+  return QWidget::event(e);
+}
+
+void TessalP::RunPreviewLoop() {
+  // Once per dialog: a later activation (after the file dialog, say) would otherwise
+  // nest a second loop inside the first.
+  if (loopStarted_) return;
+  loopStarted_ = true;
+  std::mt19937 random(static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay() / 1000));
+  preview_.SetWaveFreq(
+      DialogPreview::WaveFreqFromRandom(std::uniform_real_distribution<double>(0.0, 1.0)(random)));
+  FramePacer pacer(FramePacer::RefreshRateOf(screen()));
+  const auto running = [this] { return PreviewRunning; };
+  while (PreviewRunning) {
+    DoTessal();
+    p_.pump.DoEvents();
+    if (!PreviewRunning) break;
+    pacer.WaitForNextFrame(p_.pump, running);
+  }
+}
+
+void TessalP::DoTessal() {
+  if (pictbox_.empty()) return;
+  preview_.DoTessal(pictbox_.data(), picture1_.data(), pictureStride_, pictureHeight_);
+  PreviewPicture->repaint();
+}
+
+void TessalP::SaveSettings() {
+  tessal::SaveSettings(b_, HS_Max->value(), BGM_Repeat->currentText().toStdString());
+}
+
+void TessalP::SelectMusic(int index) {
+  for (QLabel* mark : Img_BGM) mark->setPixmap(QPixmap::fromImage(Img_Opt[0]));
+  Img_BGM[index]->setPixmap(QPixmap::fromImage(Img_Opt[1]));
+  b_.Settings().BgmKind = static_cast<int16_t>(index);
+}
+
+void TessalP::ChooseMusicFile() {
+  OpenFileRequest request;
+  request.owner = this;
+  request.filterDescription = "BGMﾌｧｲﾙ (MP3 WAV)";
+  request.filterPatterns = "*.MP3;*.WAV";
+  request.fileBufferSize = 255;
+  request.title = "ﾌｧｲﾙを開く";
+  std::string path;
+  if (p_.files.GetOpenFileNameA(request, path) <= 0) return;
+  b_.Settings().BgmFile = path;
+  lbl_Fname->setText(Q(path));
+}
+
+void TessalP::OpenHomePage() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  p_.shell.ShellExecuteA(this, "open", lbl_URL->text().toStdString(), "", "", SW_SHOWNORMAL);
+  QApplication::restoreOverrideCursor();
+}
+
+bool TessalP::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonPress) {
+    for (int i = 0; i < 3; ++i) {
+      if (watched == Img_BGM[i] || watched == lbl_BGM[i]) {
+        SelectMusic(i);
+        return true;
+      }
+    }
+    if (watched == lbl_URL) {
+      OpenHomePage();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void TessalP::Unload() { close(); }
+
+void TessalP::closeEvent(QCloseEvent* e) {
+  // Query unload, whatever the cause: the unload is never cancelled.
+  e->accept();
+  if (unloaded_) return;
+  unloaded_ = true;
+  PreviewRunning = false;
+  ZoomClose(b_, this, p_.rects, p_.animator);
+  QTimer::singleShot(0, this, [this] { emit Closed(); });
+}
+
+}  // namespace tessal

@@ -1,0 +1,102 @@
+#include "core/button_logic.h"
+
+namespace tessal {
+
+void CommandLogic::Initialize() {
+  mode_ = CommandMode::Idle;
+  view_.StartHoverTimer(kHoverIntervalMs);
+}
+
+void CommandLogic::MouseDown(int button) {
+  if (!enabledFlag_) return;
+  if (button != kLeftButton) return;
+  mouseHeld_ = true;
+  PaintFace(CommandFace::Pressed);
+}
+
+void CommandLogic::MouseMove() {
+  if (!enabledFlag_) return;
+  if (mode_ == CommandMode::Idle) {
+    mode_ = CommandMode::Hot;
+    PaintFace(CommandFace::HighLight);
+  }
+  if (mode_ == CommandMode::Focused && !mouseHeld_) {
+    mode_ = CommandMode::FocusedHot;
+    PaintFace(CommandFace::HighLightSelect);
+  }
+}
+
+void CommandLogic::MouseUp(int button) {
+  if (!enabledFlag_) return;
+  if (button == kLeftButton) {
+    mouseHeld_ = false;
+    if (mode_ == CommandMode::Hot) PaintFace(CommandFace::Normal);
+    if (mode_ == CommandMode::FocusedHot) PaintFace(CommandFace::HighLightSelect);
+  }
+  // The release point is not tested: a tick that saw the pointer leave already
+  // turned FocusedHot into Focused.
+  if (mode_ != CommandMode::Focused) view_.RaiseClick();
+}
+
+void CommandLogic::FocusGained() {
+  if (!enabledFlag_) return;
+  if (mode_ == CommandMode::Hot) {
+    mode_ = CommandMode::FocusedHot;
+    PaintFace(CommandFace::Pressed);
+  } else {
+    mode_ = CommandMode::Focused;
+    PaintFace(CommandFace::Selected);
+  }
+}
+
+void CommandLogic::FocusLost() {
+  if (!enabledFlag_) return;
+  if (mode_ != CommandMode::Idle) {
+    mode_ = CommandMode::Idle;
+    PaintFace(CommandFace::Normal);
+  }
+}
+
+void CommandLogic::Tick(bool overControl) {
+  if (!enabledFlag_) return;
+  if (!overControl) PointerLeft();
+}
+
+void CommandLogic::PointerLeft() {
+  if (!enabledFlag_) return;
+  if (mode_ == CommandMode::Hot) {
+    mode_ = CommandMode::Idle;
+    PaintFace(CommandFace::Normal);
+  } else if (mode_ == CommandMode::FocusedHot) {
+    mode_ = CommandMode::Focused;
+    PaintFace(CommandFace::Selected);
+  }
+}
+
+void CommandLogic::ApplyEnabledLook() {
+  if (enabledFlag_) {
+    PaintFace(CommandFace::Normal);
+    view_.SetCaptionEnabled(true);
+  } else {
+    PaintFace(CommandFace::Disable);
+    view_.SetCaptionEnabled(false);
+  }
+}
+
+void CommandLogic::PaintFace(CommandFace face) {
+  switch (mode_) {
+    case CommandMode::Idle:
+    case CommandMode::Focused:
+      invertGradient_ = false;
+      break;
+    case CommandMode::Hot:
+      invertGradient_ = true;
+      break;
+    case CommandMode::FocusedHot:
+    case CommandMode::None:
+      break;
+  }
+  view_.PaintFace(face, invertGradient_);
+}
+
+}  // namespace tessal

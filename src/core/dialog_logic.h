@@ -1,0 +1,75 @@
+#pragma once
+// The settings dialog's arithmetic and its save, free of Qt: the form's size and place,
+// the background gradient, the texture tiling, the values the controls start with and
+// the four writes of SaveSettings.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/settings_record.h"
+
+namespace tessal {
+
+class TessalB;
+
+// The keys of the settings file (UTF-8; the profile layer writes them as code page 932).
+inline constexpr const char* kSection = "Section";
+inline constexpr const char* kKeyMaxSwell = "最大のうねり";
+inline constexpr const char* kKeyBgmKind = "BGM区分";
+inline constexpr const char* kKeyBgmRepeat = "BGMﾘﾋﾟｰﾄ";
+inline constexpr const char* kKeyBgmFile = "BGMﾌｧｲﾙ";
+
+// Load steps 1 and 2: the form's size from the background picture's size in pixels plus
+// the window frame (8 across, 27 down), and its place, centred across with one third of
+// the free height above. All in twips.
+struct FormPlacement {
+  double width = 0, height = 0, left = 0, top = 0;
+};
+FormPlacement PlaceForm(int backWidthPx, int backHeightPx, double twipsPerPixelX,
+                        double twipsPerPixelY, double screenWidthTwips, double screenHeightTwips);
+
+// The background band: row i has red b, green b, blue b + 30 with
+// b = round(|220 × sin(i / (scaleHeight / 3.142))|); rows 0 to round(scaleHeight).
+struct RowColour {
+  int r = 0, g = 0, b = 0;
+  friend bool operator==(const RowColour&, const RowColour&) = default;
+};
+std::vector<RowColour> GradientRows(double scaleHeight);
+
+// Where TileTexture puts the strip on a target: each loop draws once more after its
+// position has passed the edge.
+struct TilePoint {
+  int x = 0, y = 0;
+  friend bool operator==(const TilePoint&, const TilePoint&) = default;
+};
+std::vector<TilePoint> TilePositions(int stripWidth, int stripHeight, int targetWidth,
+                                     int targetHeight);
+
+// The slider's range.
+inline constexpr int kSwellMin = 20;
+inline constexpr int kSwellMax = 50;
+
+// What the load steps 5 to 10 put into the controls.
+struct DialogValues {
+  int slider = kSwellMin;          // stays at its design value when MaxSwell is outside the range
+  std::string maxLabel;            // MaxSwell in decimal, no leading blank
+  int selectedMark = -1;           // the option mark shown selected, -1 for none
+  std::string repeatText;          // BgmRepeat with "##"
+  std::vector<std::string> repeatList;
+  std::string fileLabel;           // BgmFile
+};
+DialogValues LoadValues(const SettingsRecord& s);
+
+// BgmRepeat from the repeat box's text: a number rounds half to even; a text that is not
+// a number (the empty text included) gives 0; a number too large for 16 bits keeps the
+// current value.
+int16_t RepeatFromText(std::string_view text, int16_t current);
+
+// The four writes, in order: the slider's value, BgmKind, BgmRepeat (taken from the
+// repeat text first) and BgmFile. MaxSwell itself is not changed.
+void SaveSettings(TessalB& b, int sliderValue, std::string_view repeatText);
+
+}  // namespace tessal

@@ -1,0 +1,160 @@
+#include "core/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "core/cp932.h"
+#include "core/numbers.h"
+
+namespace tessal {
+
+namespace {
+
+constexpr const char* kSection = "Section";
+constexpr const char* kKeyMaxSwell = "最大のうねり";
+constexpr const char* kKeyBgmKind = "BGM区分";
+constexpr const char* kKeyBgmRepeat = "BGMﾘﾋﾟｰﾄ";
+constexpr const char* kKeyBgmFile = "BGMﾌｧｲﾙ";
+
+// The profile buffers of the A functions: 256 bytes to read into, 128 characters of
+// section or key name to write.
+constexpr size_t kReadBuffer = 256;
+constexpr size_t kNameLimit = 128;
+
+// The first `limit` characters (code points) of a UTF-8 text.
+std::string_view FirstCharacters(std::string_view s, size_t limit) {
+  size_t count = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+    if (count++ == limit) return s.substr(0, i);
+  }
+  return s;
+}
+
+}  // namespace
+
+void TessalB::Main(ModeWindows& windows) {
+  // Both searches run, as a plain Or would run them.
+  const bool saverOpen = p_.windows.FindWindowA(Utf8ToCp932("Tessal_Main")) != 0;
+  const bool dialogOpen = p_.windows.FindWindowA(Utf8ToCp932("Tessalの設定")) != 0;
+  if (saverOpen || dialogOpen) p_.process.EndNow(0);
+
+  if (ModeLetter(p_.process.ArgumentText()) == "P") {
+    windows.RunPreview(p_.process.ArgumentText());
+    return;
+  }
+
+  LoadSettings();
+
+  if (ModeLetter(p_.process.ArgumentText()) == "C") {
+    windows.ShowSettingsModal();
+    p_.process.EndNow(0);
+  }
+
+  if (!p_.process.ArgumentText().empty() && ModeLetter(p_.process.ArgumentText()) != "S") {
+    std::fprintf(stderr,
+                 "tessal: unknown mode \"%s\"; use /s (saver), /c (settings), /p HANDLE "
+                 "(preview) or no argument\n",
+                 p_.process.ArgumentText().c_str());
+    p_.process.EndNow(2);
+  }
+
+  if (ModeLetter(p_.process.ArgumentText()) == "S") {
+    p_.cursor.ShowCursor(false);
+    SetSaverStopped(false);
+  }
+
+  windows.LoadSaver();
+}
+
+void TessalB::SetSaverStopped(bool stopped) {
+  p_.system.SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, stopped ? 0 : -1, nullptr, 0);
+}
+
+void TessalB::LoadSettings() {
+  SettingsRecord& s = settings_;
+  s.PhaseStep = 5;
+  s.SwellHold = 1;
+
+  struct NumberKey {
+    const char* key;
+    int16_t* value;
+    int16_t fallback;
+  };
+  const NumberKey numbers[] = {{kKeyMaxSwell, &s.MaxSwell, 30},
+                               {kKeyBgmKind, &s.BgmKind, 0},
+                               {kKeyBgmRepeat, &s.BgmRepeat, 0}};
+  for (const NumberKey& k : numbers) {
+    const std::string text = GetIniString(kSection, k.key, SettingsPath());
+    if (text.empty()) {
+      *k.value = k.fallback;
+    } else if (const auto n = ReadNumberText(text)) {
+      *k.value = *n;
+    }
+    // Not a number, or beyond 16 bits: the value stays as it was.
+  }
+
+  const std::string file = GetIniString(kSection, kKeyBgmFile, SettingsPath());
+  s.BgmFile = file;
+  if (file.empty() || !FileExists(s.BgmFile)) {
+    s.BgmFile.clear();
+    if (s.BgmKind == 2) s.BgmKind = 0;
+  }
+}
+
+bool TessalB::FileExists(std::string_view path) {
+  std::string p(path);
+  if (!p.empty() && (p.back() == '\\' || p.back() == p_.process.PathSeparator())) p.pop_back();
+  if (p.empty()) return false;
+  // Opened for reading as the player will open it; a folder opens on Linux but is no
+  // file, and O_NONBLOCK keeps a FIFO from hanging the test.
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return ok;
+}
+
+std::string TessalB::GetIniString(std::string_view section, std::string_view key,
+                                  std::string_view path) {
+  std::string buffer = p_.profile.GetPrivateProfileStringA(Utf8ToCp932(section), Utf8ToCp932(key),
+                                                           "", kReadBuffer, path);
+  if (buffer.size() > kReadBuffer - 1) buffer.resize(kReadBuffer - 1);
+  if (const size_t nul = buffer.find('\0'); nul != std::string::npos) buffer.resize(nul);
+  return Cp932ToUtf8(buffer);
+}
+
+void TessalB::PutIniString(std::string_view section, std::string_view key, std::string_view value,
+                           std::string_view path) {
+  // The result is not looked at: a failed write leaves the file as it was.
+  p_.profile.WritePrivateProfileStringA(Utf8ToCp932(FirstCharacters(section, kNameLimit)),
+                                        Utf8ToCp932(FirstCharacters(key, kNameLimit)),
+                                        Utf8ToCp932(value), path);
+}
+
+std::string TessalB::SettingsPath() const {
+  return p_.process.ExecutableFolder() + p_.process.PathSeparator() + "Tessal.ini";
+}
+
+std::string TessalB::ModeLetter(std::string_view argumentText) {
+  // Characters, not bytes: skip the first UTF-8 sequence, take the second.
+  size_t i = 0;
+  auto seqLen = [&](size_t at) {
+    const auto c = static_cast<unsigned char>(argumentText[at]);
+    size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return std::min(n, argumentText.size() - at);
+  };
+  if (argumentText.empty()) return {};
+  i += seqLen(0);
+  if (i >= argumentText.size()) return {};
+  std::string letter(argumentText.substr(i, seqLen(i)));
+  if (letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'z')
+    letter[0] = static_cast<char>(letter[0] - 'a' + 'A');
+  return letter;
+}
+
+}  // namespace tessal

@@ -1,0 +1,74 @@
+#pragma once
+// The main module: start-up, the settings file and the saver flag. One object per
+// process in the program, a fresh one per test.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/cursor.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "platform/system_parameters.h"
+#include "platform/window_finder.h"
+#include "core/settings_record.h"
+
+namespace tessal {
+
+// The windows a mode hands over to; the program wires the real ones, tests record.
+class ModeWindows {
+ public:
+  virtual ~ModeWindows() = default;
+  // Preview: embed the still picture in the host named by the argument text.
+  virtual void RunPreview(std::string_view argumentText) = 0;
+  // Settings: show the dialog modally; returns when it has closed.
+  virtual void ShowSettingsModal() = 0;
+  // Saver: load Tessal_S (its whole set-up); returns once it is shown and armed.
+  virtual void LoadSaver() = 0;
+};
+
+struct StartupPlatform {
+  WindowFinder& windows;
+  SystemParameters& system;
+  CursorControl& cursor;
+  Profile& profile;
+  Process& process;
+};
+
+class TessalB {
+ public:
+  explicit TessalB(StartupPlatform platform) : p_(platform) {}
+
+  SettingsRecord& Settings() { return settings_; }
+  const SettingsRecord& Settings() const { return settings_; }
+
+  // Start-up: single-instance test, mode dispatch.
+  void Main(ModeWindows& windows);
+
+  // SPI_SETSCREENSAVERRUNNING with uiParam = NOT stopped (-1 or 0).
+  void SetSaverStopped(bool stopped);
+
+  void LoadSettings();
+  bool FileExists(std::string_view path);
+  std::string GetIniString(std::string_view section, std::string_view key, std::string_view path);
+  void PutIniString(std::string_view section, std::string_view key, std::string_view value,
+                    std::string_view path);
+  // The executable's folder followed by the separator and "Tessal.ini", built afresh.
+  std::string SettingsPath() const;
+
+  // The mode letter of the argument text: its second character, upper case; empty when
+  // the text is shorter than two characters.
+  static std::string ModeLetter(std::string_view argumentText);
+
+  // The remembered pointer point of the dialog's zoom animation.
+  int16_t CursorX = 0;
+  int16_t CursorY = 0;
+
+  StartupPlatform& Platform() { return p_; }
+
+ private:
+  StartupPlatform p_;
+  SettingsRecord settings_;
+};
+
+}  // namespace tessal

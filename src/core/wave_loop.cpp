@@ -1,0 +1,324 @@
+#include "core/wave_loop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tessal {
+
+namespace {
+
+constexpr int32_t kSide = 16;
+
+// x + Shift rounded half to even (the default rounding mode), as a 32-bit value;
+// false when it does not fit.
+inline bool RoundedSum(int32_t base, double shift, int32_t& out) {
+  const double sum = static_cast<double>(base) + shift;
+  // -2147483648.5 rounds to the even -2147483648, which fits; 2147483647.5 to 2^31.
+  if (!(sum >= -2147483648.5 && sum < 2147483647.5)) return false;
+#if defined(__SSE2__)
+  out = _mm_cvtsd_si32(_mm_set_sd(sum));  // rounds as the current mode says: half to even
+#else
+  out = static_cast<int32_t>(std::nearbyint(sum));
+#endif
+  return true;
+}
+
+// One row of a block: 64 bytes as a single value, so the compiler moves it in the widest
+// registers the processor has (one load and one store with AVX-512) and loads each row
+// before it stores it.
+typedef uint32_t Row64 __attribute__((vector_size(64), aligned(4), may_alias));
+
+// Copies one row strip of w pixels: whole 64-byte rows, the last one ending at the
+// strip's end (it may cover pixels already copied, with the same values).
+inline void CopyStrip(uint32_t* d, const uint32_t* s, int32_t w) {
+  if (w < 16) {
+    std::memcpy(d, s, static_cast<size_t>(w) * sizeof(uint32_t));
+    return;
+  }
+  const int32_t last = w - 16;
+  for (int32_t i = 0; i < last; i += 16)
+    *reinterpret_cast<Row64*>(d + i) = *reinterpret_cast<const Row64*>(s + i);
+  *reinterpret_cast<Row64*>(d + last) = *reinterpret_cast<const Row64*>(s + last);
+}
+
+// The same frame drawn in the photograph's row order: grid row by grid row, and within
+// one, row k of every block from left to right, then row k + 1. The photograph is then
+// read row after row, which the cache's prefetcher follows. When every block moves as
+// far across as down, this gives the queued order's result: two blocks that overlap
+// with different moves are always met in the queued order (a block that moved less
+// than its left neighbour covers it from a later row), and blocks with equal moves put
+// the same photograph pixel where they overlap. For the same reason neighbours with
+// equal moves are one strip here: row k of all of them is a single copy.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void CopyGridRows(
+    const uint32_t* gridStart, const uint32_t* below, const PlacedBlock* blocks, int32_t gridRows,
+    uint32_t* display, int64_t ds, const uint32_t* master, int64_t ms) {
+  for (int32_t g = 0; g < gridRows; ++g) {
+    const PlacedBlock* first = blocks + gridStart[g];
+    const PlacedBlock* last = blocks + gridStart[g + 1];
+    // The Display rows the next grid row is the first to reach were last written a frame
+    // ago and have left the near caches: fetch them while this grid row is drawn.
+    const uint32_t* ahead = display + below[g] * ds;
+    const uint32_t* aheadEnd = g + 1 < gridRows ? display + below[g + 1] * ds : ahead;
+    for (int32_t k = 0; k < 16; ++k) {
+      for (const PlacedBlock* p = first; p != last; ++p) {
+        if (ahead < aheadEnd) {
+          __builtin_prefetch(ahead, 1, 2);
+          __builtin_prefetch(ahead + 16, 1, 2);
+          ahead += 32;
+        }
+        const int32_t r = k - p->k0;
+        if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(p->h)) continue;
+        uint32_t* d = display + p->dst + r * ds;
+        const uint32_t* s = master + p->src + r * ms;
+        if (p->w == 16)
+          *reinterpret_cast<Row64*>(d) = *reinterpret_cast<const Row64*>(s);
+        else
+          CopyStrip(d, s, p->w);
+      }
+    }
+  }
+}
+
+template <typename View>
+bool WellFormed(const View& v) {
+  return v.width > 0 && v.height > 0 && v.pixels != nullptr && v.stride >= v.width;
+}
+
+}  // namespace
+
+void WaveAnimation::AdvancePhase() {
+  if (v_.Phase >= kPhaseWrap) v_.Phase = 0;
+  const int32_t next = int32_t{v_.Phase} + s_.PhaseStep;
+  // 16-bit arithmetic: a sum that does not fit fails and leaves Phase as it was.
+  if (next >= std::numeric_limits<int16_t>::min() && next <= std::numeric_limits<int16_t>::max())
+    v_.Phase = static_cast<int16_t>(next);
+}
+
+void WaveAnimation::AdvanceSwell() {
+  if (v_.SwellCount < std::numeric_limits<int16_t>::max()) ++v_.SwellCount;
+  if (v_.SwellCount >= s_.SwellHold) {
+    if (v_.Swell < std::numeric_limits<int32_t>::max()) ++v_.Swell;
+    if (v_.Swell >= s_.MaxSwell) v_.Swell = 1;
+    v_.SwellCount = 0;
+  }
+}
+
+double WaveAnimation::ShiftFor(int32_t waveArg) {
+  if (cosinesFactor_ != v_.AngleFactor) {
+    cosines_.clear();
+    cosinesFactor_ = v_.AngleFactor;
+  }
+  double c;
+  if (waveArg >= 0 && waveArg < (1 << 20)) {
+    const auto i = static_cast<size_t>(waveArg);
+    if (i >= cosines_.size()) cosines_.resize(i + 1024, std::numeric_limits<double>::quiet_NaN());
+    c = cosines_[i];
+    if (std::isnan(c)) c = cosines_[i] = std::cos(static_cast<double>(waveArg) * v_.AngleFactor);
+  } else {
+    c = std::cos(static_cast<double>(waveArg) * v_.AngleFactor);
+  }
+  return c * static_cast<double>(v_.Swell);
+}
+
+int32_t WaveAnimation::WaveArgAt(int32_t x, int32_t y, int32_t column, int32_t row) {
+  // A table read that fails leaves WaveArg as the last block left it.
+  std::optional<int32_t> d;
+  if (column >= 0 && table_.step() == v_.BlockStep) {
+    if (column < table_.columns() && row < table_.rows()) d = table_.Column(column)[row];
+  } else {
+    d = table_.At(x, y);
+  }
+  if (d) {
+    const int64_t arg = int64_t{v_.Phase} + int64_t{v_.DistFactor} * *d;
+    if (arg >= std::numeric_limits<int32_t>::min() && arg <= std::numeric_limits<int32_t>::max())
+      v_.WaveArg = static_cast<int32_t>(arg);
+  }
+  return v_.WaveArg;
+}
+
+void WaveAnimation::DrawBlock(int32_t x, int32_t y, const ConstPixelView& master,
+                              const PixelView& display) {
+  const double shift = ShiftFor(WaveArgAt(x, y, -1, -1));
+  int32_t tx, ty;
+  if (!RoundedSum(x, shift, tx) || !RoundedSum(y, shift, ty)) return;  // the copy fails
+  const int32_t side = int32_t{v_.BlockStep} + 1;
+  BlockCopy(display, tx, ty, side, side, master, x, y);
+}
+
+bool WaveAnimation::CanPlan(const ConstPixelView& master, const PixelView& display) const {
+  if (v_.BlockStep != kSide - 1 || !WellFormed(master) || !WellFormed(display)) return false;
+  // Queued drawing reads only the photograph; it must not be the surface drawn on.
+  const auto* m0 = master.pixels;
+  const auto* m1 = master.pixels + (master.height - 1) * master.stride + master.width;
+  const auto* d0 = display.pixels;
+  const auto* d1 = display.pixels + (display.height - 1) * display.stride + display.width;
+  return m1 <= d0 || d1 <= m0;
+}
+
+void WaveAnimation::PlanColumn(int32_t x, const ConstPixelView& master,
+                               const PixelView& display) {
+  const int32_t step = v_.BlockStep;
+  const int32_t column = (x - 1) % step == 0 && x >= 1 ? (x - 1) / step : -1;
+  if (screenH_ < 1) return;
+  const auto rows = static_cast<size_t>((screenH_ - 1) / step + 1);
+  if (slotRows_ != rows) {
+    // Slots by grid row, then by queued column: the grid rows come out in order without
+    // sorting.
+    if (plannedColumns_ > 0) DrawPlanned(master, display);
+    const auto columns = static_cast<size_t>(screenW_ >= 1 ? (screenW_ - 1) / step + 1 : 1);
+    slotRows_ = rows;
+    slotColumns_ = std::clamp<size_t>(columns, 1, std::max<size_t>(1, (size_t{1} << 22) / rows));
+    planned_.assign(slotRows_ * slotColumns_, Placed{});
+  }
+  if (plannedColumns_ == slotColumns_) DrawPlanned(master, display);
+  Placed* slot = planned_.data() + plannedColumns_++;
+  // The table's column, when the loop reads it directly.
+  const int32_t* dist = nullptr;
+  if (column >= 0 && table_.step() == step && column < table_.columns()) dist = table_.Column(column);
+  const auto tableRows = static_cast<size_t>(dist ? table_.rows() : 0);
+  for (size_t row = 0; row < rows; ++row, slot += slotColumns_) {
+    slot->h = 0;
+    const auto y = static_cast<int32_t>(1 + static_cast<int64_t>(row) * step);
+    int32_t arg;
+    if (row < tableRows) {
+      const int64_t a64 = int64_t{v_.Phase} + int64_t{v_.DistFactor} * dist[row];
+      if (a64 >= std::numeric_limits<int32_t>::min() && a64 <= std::numeric_limits<int32_t>::max())
+        v_.WaveArg = static_cast<int32_t>(a64);
+      arg = v_.WaveArg;
+    } else {
+      arg = WaveArgAt(x, y, column, static_cast<int32_t>(row));
+    }
+    double shift;
+    if (arg >= 0 && static_cast<size_t>(arg) < cosines_.size() && cosinesFactor_ == v_.AngleFactor &&
+        !std::isnan(cosines_[static_cast<size_t>(arg)]))
+      shift = cosines_[static_cast<size_t>(arg)] * static_cast<double>(v_.Swell);
+    else
+      shift = ShiftFor(arg);
+    int32_t tx, ty;
+    if (!RoundedSum(x, shift, tx) || !RoundedSum(y, shift, ty)) continue;  // the copy fails
+    // Clipped on both sides, in 64 bits so nothing wraps near the 32-bit limits.
+    const int64_t i0 = std::max<int64_t>({0, -int64_t{x}, -int64_t{tx}});
+    const int64_t i1 =
+        std::min<int64_t>({kSide, int64_t{master.width} - x, int64_t{display.width} - tx});
+    const int64_t j0 = std::max<int64_t>({0, -int64_t{y}, -int64_t{ty}});
+    const int64_t j1 =
+        std::min<int64_t>({kSide, int64_t{master.height} - y, int64_t{display.height} - ty});
+    if (i0 >= i1 || j0 >= j1) continue;
+    if (tx - x != ty - y) evenMoves_ = false;
+    *slot = Placed{(ty + j0) * display.stride + (tx + i0), (y + j0) * master.stride + (x + i0),
+                   static_cast<int32_t>(ty + j0), static_cast<int32_t>(i1 - i0),
+                   static_cast<int32_t>(j1 - j0), static_cast<int32_t>(j0)};
+  }
+}
+
+void WaveAnimation::DrawPlanned(const ConstPixelView& master, const PixelView& display) {
+  if (plannedColumns_ == 0) return;
+  const size_t columns = plannedColumns_;
+  plannedColumns_ = 0;
+  if (evenMoves_) {
+    // Grid row by grid row, left to right; neighbours in a grid row with the same move
+    // and the same rows copy one continuous strip of the photograph to one continuous
+    // strip of Display: join them. The joined list is built in place (it never runs
+    // ahead of the slots it reads).
+    gridStart_.resize(slotRows_ + 1);
+    gridFill_.resize(slotRows_);
+    uint32_t out = 0, lowest = 0;
+    for (size_t g = 0; g < slotRows_; ++g) {
+      gridStart_[g] = out;
+      const Placed* row = planned_.data() + g * slotColumns_;
+      for (size_t j = 0; j < columns; ++j) {
+        const Placed q = row[j];
+        if (q.h == 0) continue;
+        if (out > gridStart_[g]) {
+          Placed& p = planned_[out - 1];
+          const int64_t across = q.src - p.src;
+          if (q.k0 == p.k0 && q.h == p.h && q.top == p.top && q.dst - p.dst == across &&
+              across >= 0 && across <= p.w && across + q.w >= p.w) {
+            p.w = static_cast<int32_t>(across + q.w);
+            continue;
+          }
+        }
+        planned_[out++] = q;
+        lowest = std::max(lowest, static_cast<uint32_t>(q.top + q.h));
+      }
+      // The Display row below the lowest one this grid row or any above it writes.
+      gridFill_[g] = lowest;
+    }
+    gridStart_[slotRows_] = out;
+    CopyGridRows(gridStart_.data(), gridFill_.data(), planned_.data(),
+                 static_cast<int32_t>(slotRows_), display.pixels, display.stride, master.pixels,
+                 master.stride);
+    return;
+  }
+  // A sum fell exactly on a half somewhere: draw the blocks one by one in their queued
+  // order.
+  evenMoves_ = true;
+  for (size_t j = 0; j < columns; ++j)
+    for (size_t g = 0; g < slotRows_; ++g) {
+      const Placed& p = planned_[g * slotColumns_ + j];
+      if (p.h == 0) continue;
+      uint32_t* d = display.pixels + p.dst;
+      const uint32_t* src = master.pixels + p.src;
+      for (int32_t r = 0; r < p.h; ++r, d += display.stride, src += master.stride)
+        std::memcpy(d, src, static_cast<size_t>(p.w) * sizeof(uint32_t));
+    }
+}
+
+void WaveAnimation::ComposeColumn(int32_t x, const ConstPixelView& master,
+                                  const PixelView& display) {
+  const int32_t step = v_.BlockStep;
+  if (step <= 0) return;
+  if (CanPlan(master, display)) {
+    PlanColumn(x, master, display);
+    DrawPlanned(master, display);
+    return;
+  }
+  for (int64_t y = 1; y <= screenH_; y += step) DrawBlock(x, static_cast<int32_t>(y), master, display);
+}
+
+void WaveAnimation::ComposeFrame(const ConstPixelView& master, const PixelView& display) {
+  AdvancePhase();
+  if (CanPlan(master, display)) {
+    for (int64_t x = 1; x <= screenW_; x += v_.BlockStep)
+      PlanColumn(static_cast<int32_t>(x), master, display);
+    DrawPlanned(master, display);
+  } else {
+    for (int64_t x = 1; x <= screenW_; x += v_.BlockStep)
+      ComposeColumn(static_cast<int32_t>(x), master, display);
+  }
+  AdvanceSwell();
+}
+
+void WaveAnimation::Run(WaveHost& host, const ConstPixelView& master, const PixelView& display) {
+  v_.DistFactor = 1;
+  v_.Swell = 1;
+  v_.BlockStep = kBlockStep;
+  const bool planned = CanPlan(master, display);
+  do {
+    AdvancePhase();
+    for (int64_t x = 1; x <= screenW_; x += v_.BlockStep) {
+      // Display is not on the screen until the frame is refreshed: the column's blocks
+      // may wait there and be drawn with the rest of the frame, in the same order.
+      if (planned)
+        PlanColumn(static_cast<int32_t>(x), master, display);
+      else
+        ComposeColumn(static_cast<int32_t>(x), master, display);
+      host.AfterColumn();
+      if (!host.Running()) {
+        DrawPlanned(master, display);
+        return;
+      }
+    }
+    DrawPlanned(master, display);
+    host.AfterFrame();
+    AdvanceSwell();
+  } while (host.Running());
+}
+
+}  // namespace tessal

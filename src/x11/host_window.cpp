@@ -1,0 +1,186 @@
+#include "x11/host_window.h"
+
+#include <QtCore/QSocketNotifier>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace tessal {
+
+namespace {
+
+// One of our own windows by its X id; never creates a native window on the way.
+QWindow* OwnWindow(uint32_t id) {
+  if (id == 0) return nullptr;
+  for (QWindow* w : QGuiApplication::allWindows())
+    if (w->handle() && static_cast<uint32_t>(w->winId()) == id) return w;
+  return nullptr;
+}
+
+}  // namespace
+
+X11HostWindows::X11HostWindows() {
+  c_ = xcb_connect(nullptr, nullptr);
+  if (c_ && xcb_connection_has_error(c_)) {
+    xcb_disconnect(c_);
+    c_ = nullptr;
+  }
+}
+
+X11HostWindows::~X11HostWindows() {
+  notifier_.reset();
+  unmapTimer_.reset();
+  if (c_) xcb_disconnect(c_);
+}
+
+bool X11HostWindows::Connected() const { return c_ != nullptr; }
+
+std::optional<WindowRect> X11HostWindows::GetWindowRect(uint32_t window) {
+  if (!c_ || window == 0) return std::nullopt;
+  xcb_generic_error_t* err = nullptr;
+  xcb_get_geometry_reply_t* g =
+      xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), &err);
+  std::free(err);
+  if (!g) return std::nullopt;
+  // A pixmap id answers GetGeometry too; only a window has attributes.
+  xcb_get_window_attributes_reply_t* a =
+      xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), &err);
+  std::free(err);
+  if (!a) {
+    std::free(g);
+    return std::nullopt;
+  }
+  std::free(a);
+  WindowRect r;
+  xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+      c_, xcb_translate_coordinates(c_, window, g->root, 0, 0), &err);
+  std::free(err);
+  if (t) {
+    r.left = t->dst_x;
+    r.top = t->dst_y;
+    std::free(t);
+  }
+  r.right = r.left + g->width;
+  r.bottom = r.top + g->height;
+  std::free(g);
+  DrainEvents();
+  return r;
+}
+
+uint32_t X11HostWindows::GetWindowLongA(uint32_t window, int32_t index) {
+  QWindow* w = OwnWindow(window);
+  if (!w || index != GWL_STYLE) return 0;
+  uint32_t style = (w->flags() & Qt::BypassWindowManagerHint) ? WS_CHILD : 0u;
+  if (!w->parent() && (w->flags() & Qt::FramelessWindowHint)) style |= WS_POPUP;
+  if (w->isVisible()) style |= WS_VISIBLE;
+  return style;
+}
+
+void X11HostWindows::SetWindowLongA(uint32_t window, int32_t index, uint32_t value) {
+  QWindow* w = OwnWindow(window);
+  if (!w || index != GWL_STYLE) return;
+  w->setFlag(Qt::BypassWindowManagerHint, (value & WS_CHILD) != 0);
+}
+
+void X11HostWindows::SetParent(uint32_t child, uint32_t host) {
+  QWindow* w = OwnWindow(child);
+  if (!w) return;
+  // Qt keeps the foreign window object alive as the child's parent.
+  QWindow* parent = QWindow::fromWinId(host);
+  if (parent) w->setParent(parent);
+}
+
+bool X11HostWindows::Watch(uint32_t host, std::function<void()> gone,
+                           std::function<void(int32_t, int32_t)> resized) {
+  if (!c_ || host == 0) return false;
+  host_ = host;
+  gone_ = std::move(gone);
+  resized_ = std::move(resized);
+  const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_generic_error_t* err =
+      xcb_request_check(c_, xcb_change_window_attributes_checked(c_, host, XCB_CW_EVENT_MASK, &mask));
+  if (err) {
+    std::free(err);
+    return false;
+  }
+  // The size as it is now, so that only a change is reported; and a host that was
+  // unmapped before the watch began is caught too.
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, host), nullptr);
+  if (!g) return false;
+  width_ = g->width;
+  height_ = g->height;
+  std::free(g);
+
+  unmapTimer_ = std::make_unique<QTimer>();
+  unmapTimer_->setSingleShot(true);
+  unmapTimer_->setInterval(kUnmapGraceMs);
+  QObject::connect(unmapTimer_.get(), &QTimer::timeout, [this] {
+    if (!HostMapped()) Gone();
+  });
+  notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { DrainEvents(); });
+  if (!HostMapped()) unmapTimer_->start();
+  DrainEvents();
+  return true;
+}
+
+bool X11HostWindows::HostMapped() {
+  xcb_get_window_attributes_reply_t* a =
+      xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, host_), nullptr);
+  if (!a) return false;
+  const bool mapped = a->map_state != XCB_MAP_STATE_UNMAPPED;
+  std::free(a);
+  return mapped;
+}
+
+void X11HostWindows::Gone() {
+  if (ended_) return;
+  ended_ = true;
+  if (notifier_) notifier_->setEnabled(false);
+  if (unmapTimer_) unmapTimer_->stop();
+  if (gone_) gone_();
+}
+
+void X11HostWindows::DrainEvents() {
+  if (!c_ || !gone_) return;
+  while (!ended_) {
+    if (xcb_connection_has_error(c_)) {
+      // The display went away: so did the host.
+      Gone();
+      return;
+    }
+    xcb_generic_event_t* e = xcb_poll_for_event(c_);
+    if (!e) return;
+    switch (e->response_type & 0x7f) {
+      case XCB_DESTROY_NOTIFY:
+        if (reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window == host_) Gone();
+        break;
+      case XCB_UNMAP_NOTIFY:
+        if (reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window == host_ && unmapTimer_)
+          unmapTimer_->start();
+        break;
+      case XCB_MAP_NOTIFY:
+        if (reinterpret_cast<xcb_map_notify_event_t*>(e)->window == host_ && unmapTimer_)
+          unmapTimer_->stop();
+        break;
+      case XCB_CONFIGURE_NOTIFY: {
+        auto* ce = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+        if (ce->window == host_ && (ce->width != width_ || ce->height != height_)) {
+          width_ = ce->width;
+          height_ = ce->height;
+          if (resized_) resized_(width_, height_);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    std::free(e);
+  }
+}
+
+}  // namespace tessal

@@ -1,0 +1,91 @@
+#include "x11/saver_flags.h"
+
+#include <xcb/xcb.h>
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace tessal {
+
+namespace {
+
+// A freshly mapped window may not be viewable yet (and a menu of another program may
+// hold a grab for a moment): keep trying for about a second.
+constexpr auto kGrabPatience = std::chrono::milliseconds(1000);
+constexpr auto kGrabRetry = std::chrono::milliseconds(20);
+
+}  // namespace
+
+X11SaverFlags::X11SaverFlags(ConnectionSource connection) : connection_(std::move(connection)) {}
+
+xcb_connection_t* X11SaverFlags::QtConnection() {
+  auto* app = qGuiApp;
+  if (!app || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+bool X11SaverFlags::SystemParametersInfoA(uint32_t action, int32_t uiParam, void*, uint32_t) {
+  switch (action) {
+    case SPI_SETSCREENSAVERRUNNING:
+      running_ = uiParam != 0;
+      if (!running_) Release();
+      return true;
+    case SPI_SETSCREENSAVEACTIVE:
+      screenSaveActive_ = uiParam != 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void X11SaverFlags::SaverWindowShown(uint32_t windowId) {
+  if (!running_ || windowId == 0) return;
+  xcb_connection_t* c = connection_ ? connection_() : nullptr;
+  if (!c || xcb_connection_has_error(c)) return;
+
+  const auto deadline = std::chrono::steady_clock::now() + kGrabPatience;
+  for (;;) {
+    xcb_grab_keyboard_cookie_t kc{};
+    xcb_grab_pointer_cookie_t pc{};
+    if (!keyboardGrabbed_)
+      kc = xcb_grab_keyboard(c, 0, windowId, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                             XCB_GRAB_MODE_ASYNC);
+    if (!pointerGrabbed_)
+      pc = xcb_grab_pointer(c, 0, windowId,
+                            XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+                                XCB_EVENT_MASK_POINTER_MOTION,
+                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                            XCB_CURRENT_TIME);
+    if (!keyboardGrabbed_) {
+      xcb_grab_keyboard_reply_t* r = xcb_grab_keyboard_reply(c, kc, nullptr);
+      keyboardGrabbed_ = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+      std::free(r);
+    }
+    if (!pointerGrabbed_) {
+      xcb_grab_pointer_reply_t* r = xcb_grab_pointer_reply(c, pc, nullptr);
+      pointerGrabbed_ = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+      std::free(r);
+    }
+    if (Grabbed() || std::chrono::steady_clock::now() >= deadline) return;
+    std::this_thread::sleep_for(kGrabRetry);
+  }
+}
+
+void X11SaverFlags::Release() {
+  if (!keyboardGrabbed_ && !pointerGrabbed_) return;
+  xcb_connection_t* c = connection_ ? connection_() : nullptr;
+  if (c && !xcb_connection_has_error(c)) {
+    if (keyboardGrabbed_) xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    if (pointerGrabbed_) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
+  }
+  keyboardGrabbed_ = pointerGrabbed_ = false;
+}
+
+}  // namespace tessal

@@ -1,0 +1,55 @@
+#include "x11/window_hints.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <QtWidgets/QWidget>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace tessal {
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+  xcb_atom_t atom = XCB_ATOM_NONE;
+  if (reply) atom = reply->atom;
+  free(reply);
+  return atom;
+}
+
+}  // namespace
+
+void SkipTaskbar(QWidget& window) {
+  if (window.isVisible()) return;
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return;
+  xcb_connection_t* c = x11->connection();
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+  const xcb_atom_t skipTaskbar = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+  const xcb_atom_t skipPager = Atom(c, "_NET_WM_STATE_SKIP_PAGER");
+  if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE) return;
+  // Keep whatever states are already set; Qt adds its own to the same list when mapping.
+  std::vector<xcb_atom_t> atoms;
+  auto cookie = xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64);
+  if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
+    const auto* a = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    atoms.assign(a, a + xcb_get_property_value_length(reply) / 4);
+    free(reply);
+  }
+  for (xcb_atom_t wanted : {skipTaskbar, skipPager})
+    if (wanted != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), wanted) == atoms.end())
+      atoms.push_back(wanted);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                      static_cast<uint32_t>(atoms.size()), atoms.data());
+  xcb_flush(c);
+}
+
+}  // namespace tessal

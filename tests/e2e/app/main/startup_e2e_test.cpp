@@ -1,0 +1,243 @@
+// Start-up on a real X display: the window search, the saver's input grab, and the
+// tessal binary's ending in the modes that end at once.
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "support/e2e.h"
+#include "platform/system_parameters.h"
+#include "x11/saver_flags.h"
+#include "x11/window_finder.h"
+
+namespace tessal::e2e {
+namespace {
+
+// A plain X client of the test with one window, named as the case needs.
+class XClient {
+ public:
+  XClient() : c_(xcb_connect(nullptr, nullptr)) {
+    screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+  }
+  ~XClient() { xcb_disconnect(c_); }
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  xcb_connection_t* Connection() const { return c_; }
+  xcb_window_t Root() const { return screen_->root; }
+
+  xcb_window_t CreateWindow(xcb_window_t parent = 0) {
+    const xcb_window_t w = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, parent ? parent : screen_->root, 10, 10, 200,
+                      150, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+    xcb_flush(c_);
+    return w;
+  }
+  void SetName(xcb_window_t w, const std::string& utf8NetName) {
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 8,
+                        static_cast<uint32_t>(utf8NetName.size()), utf8NetName.data());
+    xcb_flush(c_);
+  }
+  void SetWmName(xcb_window_t w, const std::string& latin1) {
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(latin1.size()), latin1.data());
+    xcb_flush(c_);
+  }
+  void Map(xcb_window_t w) {
+    xcb_map_window(c_, w);
+    Sync();
+  }
+  void Destroy(xcb_window_t w) {
+    xcb_destroy_window(c_, w);
+    Sync();
+  }
+  // A round trip, so everything sent before has been done by the server.
+  void Sync() {
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  }
+  uint8_t TryGrabKeyboard() {
+    auto* r = xcb_grab_keyboard_reply(
+        c_, xcb_grab_keyboard(c_, 0, screen_->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    const uint8_t status = r ? r->status : 255;
+    std::free(r);
+    if (status == XCB_GRAB_STATUS_SUCCESS) {
+      xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+      Sync();
+    }
+    return status;
+  }
+  // Waits for an event of this type on the connection.
+  bool WaitForEvent(uint8_t type, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        const bool hit = (e->response_type & 0x7F) == type;
+        std::free(e);
+        if (hit) return true;
+      }
+      SleepMs(10);
+    }
+    return false;
+  }
+
+ private:
+  xcb_atom_t Atom(const char* name) {
+    auto* r = xcb_intern_atom_reply(
+        c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : 0;
+    std::free(r);
+    return a;
+  }
+
+  xcb_connection_t* c_;
+  xcb_screen_t* screen_;
+};
+
+class StartupE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+  }
+};
+
+TEST_F(StartupE2E, WindowSearchFindsTitledWindowsShownOrHiddenAtAnyDepth) {
+  XClient x;
+  struct Case {
+    const char* how;
+    bool nested, mapped, netName;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"mapped top level", false, true, true, "Tessal_Main"},
+      {"hidden top level", false, false, true, "Tessalの設定"},
+      {"inside a frame", true, true, true, "Tessalの設定"},
+      {"WM_NAME only", true, false, false, "Tessal_Main"},
+  };
+  for (const Case& c : cases) {
+    const xcb_window_t parent = c.nested ? x.CreateWindow() : 0;
+    const xcb_window_t w = x.CreateWindow(parent);
+    if (c.netName) x.SetName(w, c.title); else x.SetWmName(w, c.title);
+    if (c.mapped) {
+      if (parent) x.Map(parent);
+      x.Map(w);
+    }
+    x.Sync();
+    X11WindowFinder finder;
+    EXPECT_EQ(finder.FindByTitle(c.title), w) << c.how;
+    EXPECT_EQ(finder.FindByTitle(c.title + "x"), 0u) << c.how;
+    EXPECT_EQ(finder.FindByTitle(c.title.substr(0, 6)), 0u) << c.how;
+    x.Destroy(parent ? parent : w);
+    EXPECT_EQ(finder.FindByTitle(c.title), 0u) << c.how << " after it is gone";
+  }
+}
+
+TEST_F(StartupE2E, WindowSearchWithoutADisplayFindsNothing) {
+  X11WindowFinder refused(":4999");
+  EXPECT_EQ(refused.FindWindowA("Tessal_Main"), 0u);
+}
+
+TEST_F(StartupE2E, TheSaversGrabKeepsInputFromOtherProgramsUntilStopped) {
+  XClient saver, other;
+  const xcb_window_t w = saver.CreateWindow();
+  saver.Map(w);
+  X11SaverFlags flags([&] { return saver.Connection(); });
+
+  // No saver running: showing the window takes nothing.
+  flags.SaverWindowShown(w);
+  EXPECT_FALSE(flags.Grabbed());
+  EXPECT_EQ(other.TryGrabKeyboard(), XCB_GRAB_STATUS_SUCCESS);
+
+  flags.SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, -1, nullptr, 0);
+  flags.SaverWindowShown(w);
+  ASSERT_TRUE(flags.Grabbed());
+  EXPECT_EQ(other.TryGrabKeyboard(), XCB_GRAB_STATUS_ALREADY_GRABBED);
+  // The keys go to the saver's window, wherever the pointer is.
+  Xdo({"key", "a"});
+  EXPECT_TRUE(saver.WaitForEvent(XCB_KEY_PRESS, 5000));
+
+  flags.SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, 0, nullptr, 0);
+  EXPECT_FALSE(flags.Grabbed());
+  EXPECT_FALSE(flags.SaverRunning());
+  EXPECT_EQ(other.TryGrabKeyboard(), XCB_GRAB_STATUS_SUCCESS);
+}
+
+TEST_F(StartupE2E, TheGrabWaitsForAWindowThatIsNotYetViewable) {
+  XClient saver, mapper;
+  const xcb_window_t w = saver.CreateWindow();
+  X11SaverFlags flags([&] { return saver.Connection(); });
+  flags.SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, -1, nullptr, 0);
+  std::thread later([&] {
+    SleepMs(200);
+    mapper.Map(w);
+  });
+  flags.SaverWindowShown(w);
+  later.join();
+  EXPECT_TRUE(flags.Grabbed());
+  flags.SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, 0, nullptr, 0);
+}
+
+struct Outcome {
+  int status;
+  QString err;
+};
+
+Outcome RunTessal(const TessalCopy& copy, const QStringList& args,
+                  const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+  Child child(copy.Exe(), args, env);
+  if (!child.WaitForExit(20000)) return {-1, "did not end"};
+  return {child.ExitCode(), child.StdErr()};
+}
+
+TEST_F(StartupE2E, UnknownModesEndAtOnceNamingTheAcceptedForms) {
+  TessalCopy copy;
+  for (const QStringList& args : {QStringList{"/a"}, QStringList{"s"}, QStringList{"/x"}}) {
+    const Outcome o = RunTessal(copy, args);
+    EXPECT_EQ(o.status, 2) << args.join(' ').toStdString();
+    EXPECT_EQ(o.err.count('\n'), 1) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains("/s") && o.err.contains("/c") && o.err.contains("/p"))
+        << o.err.toStdString();
+  }
+  EXPECT_EQ(copy.ReadIni(), QByteArray());  // reading the settings writes nothing
+}
+
+TEST_F(StartupE2E, AnOpenSaverOrDialogWindowEndsEveryStartQuietly) {
+  TessalCopy copy;
+  XClient x;
+  for (const char* title : {"Tessal_Main", "Tessalの設定"}) {
+    const xcb_window_t w = x.CreateWindow();
+    x.SetName(w, title);  // never mapped: a hidden window counts too
+    x.Sync();
+    for (const QStringList& args :
+         {QStringList{"/s"}, QStringList{}, QStringList{"/c"}, QStringList{"/p", "1234"}, QStringList{"/a"}}) {
+      const Outcome o = RunTessal(copy, args);
+      EXPECT_EQ(o.status, 0) << title << " / " << args.join(' ').toStdString();
+      EXPECT_EQ(o.err, "") << title << " / " << args.join(' ').toStdString();
+    }
+    x.Destroy(w);
+  }
+}
+
+TEST_F(StartupE2E, WithoutADisplayWindowModesSayWhyAndOthersEndAsUsual) {
+  TessalCopy copy;
+  for (const char* display : {"", ":4999"}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (*display) env.insert("DISPLAY", display); else env.remove("DISPLAY");
+    EXPECT_EQ(RunTessal(copy, {"/a"}, env).status, 2) << display;
+    for (const QStringList& args :
+         {QStringList{"/s"}, QStringList{}, QStringList{"/c"}, QStringList{"/p", "1234"}}) {
+      const Outcome o = RunTessal(copy, args, env);
+      EXPECT_EQ(o.status, 1) << display << " / " << args.join(' ').toStdString();
+      EXPECT_EQ(o.err.count('\n'), 1) << o.err.toStdString();
+      EXPECT_TRUE(o.err.contains("display")) << o.err.toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessal::e2e

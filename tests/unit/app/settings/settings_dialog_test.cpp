@@ -1,0 +1,403 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
+
+#include "core/cp932.h"
+#include "ui/event_pump.h"
+#include "ui/file_chooser.h"
+#include "platform/pointer_query.h"
+#include "ui/zoom_outline.h"
+#include "ui/shell_open.h"
+#include "core/dialog_logic.h"
+#include "app/settings/settings_dialog.h"
+#include "core/zoom.h"
+#include "doubles/startup_doubles.h"
+
+namespace tessal {
+namespace {
+
+using ::testing::ElementsAre;
+
+class FakePointer : public PointerQuery {
+ public:
+  bool GetCursorPos(int& x, int& y) override {
+    x = px;
+    y = py;
+    return ok;
+  }
+  const void* WindowFromPoint(int, int) override { return nullptr; }
+  int px = 500, py = 300;
+  bool ok = true;
+};
+
+class FakeRects : public WindowRectQuery {
+ public:
+  bool GetWindowRect(const void*, ScreenRect& r) override {
+    r = rect;
+    return true;
+  }
+  ScreenRect rect{314, 113, 710, 540};
+};
+
+class FakeAnimator : public RectAnimator {
+ public:
+  struct Call {
+    int kind;
+    ScreenRect from, to;
+  };
+  bool DrawAnimatedRects(const void*, int kind, const ScreenRect& from, const ScreenRect& to) override {
+    calls.push_back({kind, from, to});
+    return true;
+  }
+  std::vector<Call> calls;
+};
+
+class FakeFiles : public FileChooser {
+ public:
+  int GetOpenFileNameA(const OpenFileRequest& r, std::string& path) override {
+    requests.push_back(r);
+    if (answer.empty()) return 0;
+    path = answer;
+    return 1;
+  }
+  std::string answer;
+  std::vector<OpenFileRequest> requests;
+};
+
+class FakeShell : public ShellOpen {
+ public:
+  intptr_t ShellExecuteA(const void* owner, std::string_view op, std::string_view file,
+                         std::string_view params, std::string_view dir, int show) override {
+    const QCursor* c = QGuiApplication::overrideCursor();
+    cursorDuringCall = c ? c->shape() : Qt::ArrowCursor;
+    calls.push_back(std::string(op) + "|" + std::string(file) + "|" + std::string(params) + "|" +
+                    std::string(dir) + "|" + std::to_string(show) + (owner ? "|owner" : "|none"));
+    return 42;
+  }
+  std::vector<std::string> calls;
+  Qt::CursorShape cursorDuringCall = Qt::ArrowCursor;
+};
+
+// ---- arithmetic -----------------------------------------------------------------------
+
+TEST(DialogArithmetic, FormSizeAndPlaceOnA1024By768Screen) {
+  const FormPlacement p = PlaceForm(388, 400, 15, 15, 1024 * 15, 768 * 15);
+  EXPECT_DOUBLE_EQ(p.width, 5940);
+  EXPECT_DOUBLE_EQ(p.height, 6405);
+  EXPECT_DOUBLE_EQ(p.left, 4710);
+  EXPECT_DOUBLE_EQ(p.top, 1705);
+}
+
+TEST(DialogArithmetic, GradientRows) {
+  const auto rows = GradientRows(400);
+  ASSERT_EQ(rows.size(), 401u);
+  EXPECT_EQ(rows[0], (RowColour{0, 0, 30}));
+  EXPECT_EQ(rows[100], (RowColour{156, 156, 186}));
+  EXPECT_EQ(rows[200], (RowColour{220, 220, 250}));
+  EXPECT_EQ(rows[400].b - rows[400].r, 30);
+  EXPECT_LT(rows[400].r, 2);
+}
+
+TEST(DialogArithmetic, TexturePositionsPassTheEdgeOnceInEachDirection) {
+  std::vector<TilePoint> expected;
+  for (int x : {0, 579})
+    for (int y = 0; y <= 147; y += 21) expected.push_back({x, y});
+  EXPECT_EQ(TilePositions(579, 21, 337, 145), expected);
+  EXPECT_TRUE(TilePositions(0, 21, 337, 145).empty());
+}
+
+// ---- the zoom animation -----------------------------------------------------------------
+
+TEST(Zoom, OpensFromThePointerAndClosesBackToIt) {
+  testing::StartupFixture f;
+  FakePointer pointer;
+  FakeRects rects;
+  FakeAnimator animator;
+  RememberPointer(f.b, pointer);
+  ZoomOpen(f.b, &rects, rects, animator);
+  pointer.px = 10;  // the point is not read again
+  ZoomClose(f.b, &rects, rects, animator);
+  ASSERT_EQ(animator.calls.size(), 2u);
+  EXPECT_EQ(animator.calls[0].kind, IDANI_CAPTION);
+  EXPECT_EQ(animator.calls[0].from, (ScreenRect{500, 300, 500, 300}));
+  EXPECT_EQ(animator.calls[0].to, (ScreenRect{314, 113, 710, 540}));
+  EXPECT_EQ(animator.calls[1].from, (ScreenRect{314, 113, 710, 540}));
+  EXPECT_EQ(animator.calls[1].to, (ScreenRect{500, 300, 500, 300}));
+}
+
+TEST(Zoom, PointerThatCannotBeRead) {
+  struct Case {
+    bool ok;
+    int x, y;
+    int16_t wantX, wantY;
+  } const cases[] = {{false, 500, 300, 0, 0}, {true, 40000, 300, 0, 300}, {true, -5, -70000, -5, 0}};
+  for (const Case& c : cases) {
+    testing::StartupFixture f;
+    FakePointer pointer;
+    pointer.ok = c.ok;
+    pointer.px = c.x;
+    pointer.py = c.y;
+    RememberPointer(f.b, pointer);
+    EXPECT_EQ(f.b.CursorX, c.wantX) << c.x;
+    EXPECT_EQ(f.b.CursorY, c.wantY) << c.y;
+  }
+}
+
+// ---- saving -------------------------------------------------------------------------------
+
+std::vector<std::string> Writes(const testing::FakeProfile& p) {
+  std::vector<std::string> out;
+  for (const auto& w : p.writes) out.push_back(Cp932ToUtf8(w.key) + "=" + Cp932ToUtf8(w.value));
+  return out;
+}
+
+TEST(SaveSettings, FourWritesInOrderWithTheRepeatTextRule) {
+  struct Case {
+    const char* text;
+    const char* written;
+  } const cases[] = {{"5", " 5"}, {"", " 0"}, {"2.5", " 2"}, {"3.5", " 4"}, {"abc", " 0"},
+                     {"12", " 12"}, {" 7 ", " 7"}, {"99999", " 3"}, {"-2", "-2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    testing::StartupFixture f;
+    f.b.Settings() = {30, 5, 1, 1, 3, "/music/wave.mp3"};
+    SaveSettings(f.b, 35, c.text);
+    EXPECT_THAT(Writes(f.profile), ElementsAre("最大のうねり= 35", "BGM区分= 1",
+                                               std::string("BGMﾘﾋﾟｰﾄ=") + c.written,
+                                               "BGMﾌｧｲﾙ=/music/wave.mp3"));
+    EXPECT_EQ(f.b.Settings().MaxSwell, 30);
+    for (const auto& w : f.profile.writes) {
+      EXPECT_EQ(w.section, "Section");
+      EXPECT_EQ(w.path, "/opt/tessal/Tessal.ini");
+    }
+  }
+}
+
+TEST(SaveSettings, KeysAreCodePage932AndAnEmptyFileIsWrittenEmpty) {
+  testing::StartupFixture f;
+  f.b.Settings() = {30, 5, 1, 2, 0, ""};
+  SaveSettings(f.b, 20, "");
+  ASSERT_EQ(f.profile.writes.size(), 4u);
+  EXPECT_EQ(f.profile.writes[0].key, "\x8D\xC5\x91\xE5\x82\xCC\x82\xA4\x82\xCB\x82\xE8");
+  EXPECT_EQ(f.profile.writes[2].key, "BGM\xD8\xCB\xDF\xB0\xC4");
+  EXPECT_EQ(f.profile.writes[3].key, "BGM\xCC\xA7\xB2\xD9");
+  EXPECT_EQ(f.profile.writes[3].value, "");
+  EXPECT_EQ(f.profile.writes[1].value, " 2");
+}
+
+// ---- the dialog on the offscreen platform ------------------------------------------------
+
+struct DialogFixture {
+  testing::StartupFixture start;
+  FakePointer pointer;
+  FakeRects rects;
+  FakeAnimator animator;
+  FakeFiles files;
+  FakeShell shell;
+  EventPump pump;
+  std::unique_ptr<TessalP> dialog;
+
+  TessalP& Open(const SettingsRecord& s) {
+    start.b.Settings() = s;
+    dialog = std::make_unique<TessalP>(start.b, DialogPlatform{pointer, rects, animator, files, shell, pump});
+    dialog->Load();
+    return *dialog;
+  }
+  int Selected() const {
+    int selected = -1, count = 0;
+    for (int i = 0; i < 3; ++i) {
+      const QImage shown = dialog->Img_BGM[i]->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+      if (shown == dialog->Img_Opt[1]) {
+        selected = i;
+        ++count;
+      } else {
+        EXPECT_EQ(shown, dialog->Img_Opt[0]) << i;
+      }
+    }
+    return count > 1 ? -2 : selected;
+  }
+};
+
+TEST(Dialog, LoadsTheValuesOfTheSettings) {
+  struct Case {
+    SettingsRecord s;
+    int slider;
+    const char* label;
+    int mark;
+    const char* repeat;
+  } const cases[] = {
+      {{30, 5, 1, 0, 0, ""}, 30, "30", 0, ""},                 // the file's defaults
+      {{100, 5, 1, 1, 3, "/m/a.mp3"}, 20, "100", 1, "3"},      // outside the slider's range
+      {{50, 5, 1, 2, 12, "/m/b.wav"}, 50, "50", 2, "12"},
+      {{-5, 5, 1, 7, 0, ""}, 20, "-5", -1, ""},                // no mark for BgmKind 7
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DialogFixture f;
+    TessalP& d = f.Open(c.s);
+    EXPECT_EQ(d.HS_Max->value(), c.slider);
+    EXPECT_EQ(d.HS_Max->minimum(), 20);
+    EXPECT_EQ(d.HS_Max->maximum(), 50);
+    EXPECT_EQ(d.lbl_Max->text(), QString::fromUtf8(c.label));
+    EXPECT_EQ(f.Selected(), c.mark);
+    EXPECT_EQ(d.BGM_Repeat->currentText(), QString::fromUtf8(c.repeat));
+    EXPECT_EQ(d.lbl_Fname->text(), QString::fromStdString(c.s.BgmFile));
+    ASSERT_GE(d.BGM_Repeat->count(), 31);
+    EXPECT_EQ(d.BGM_Repeat->itemText(0), QString());
+    EXPECT_EQ(d.BGM_Repeat->itemText(12), QStringLiteral("12"));
+    EXPECT_TRUE(d.PreviewRunning);
+  }
+}
+
+TEST(Dialog, LayoutCaptionAndOpeningAnimation) {
+  DialogFixture f;
+  TessalP& d = f.Open({30, 5, 1, 0, 0, ""});
+  EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Tessalの設定"));
+  EXPECT_EQ(d.size(), QSize(388, 400));
+  EXPECT_FALSE(d.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(d.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(d.windowIcon().isNull());
+  EXPECT_EQ(d.PreviewPicture->size(), QSize(335, 143));
+  EXPECT_EQ(d.Pic_1->geometry(), QRect(24, 24, 337, 145));
+  EXPECT_EQ(d.Cmd_OK->geometry(), QRect(284, 336, 81, 25));
+  EXPECT_EQ(d.Cmd_Can->geometry(), QRect(200, 336, 81, 25));
+  EXPECT_EQ(d.Cmd_BGM->geometry(), QRect(116, 64, 37, 21));
+  EXPECT_EQ(d.Cmd_OK->Caption(), QString::fromUtf8("設定"));
+  EXPECT_EQ(d.Cmd_BGM->Caption(), QStringLiteral("..."));
+  EXPECT_TRUE(d.Cmd_OK->EnabledFlag());
+  EXPECT_EQ(d.Cmd_OK->Mode(), CommandMode::Idle);  // Initialize has run
+  EXPECT_EQ(d.lbl_URL->text(), QStringLiteral(TESSAL_HOME_PAGE));
+  EXPECT_TRUE(d.lbl_URL->font().underline());
+  EXPECT_EQ(d.lbl_URL->cursor().shape(), Qt::BitmapCursor);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(d.x(), screen.left() + (screen.width() - 396) / 2);
+  EXPECT_EQ(d.y(), screen.top() + static_cast<int>((screen.height() - 427) / 3.0));
+  ASSERT_EQ(f.animator.calls.size(), 1u);
+  EXPECT_EQ(f.animator.calls[0].from, (ScreenRect{500, 300, 500, 300}));
+  EXPECT_EQ(f.animator.calls[0].to, f.rects.rect);
+  EXPECT_FALSE(d.isVisible());  // the animation runs before the window shows
+}
+
+TEST(Dialog, BackgroundGradientAndTexture) {
+  DialogFixture f;
+  TessalP& d = f.Open({30, 5, 1, 0, 0, ""});
+  d.PaintGradient();
+  const QImage& back = d.Pic_C->Image();
+  EXPECT_EQ(back.pixel(5, 0), qRgb(0, 0, 30));
+  EXPECT_EQ(back.pixel(300, 100), qRgb(156, 156, 186));
+  EXPECT_EQ(back.pixel(387, 200), qRgb(220, 220, 250));
+  // The panel's image is the strip repeated down its height.
+  const QImage& panel = d.Pic_1->Image();
+  for (int y : {0, 20, 21, 140})
+    for (int x : {0, 100, 332})
+      EXPECT_EQ(panel.pixel(x, y), d.Pic_Mbl.pixel(x, y % 21)) << x << "," << y;
+}
+
+TEST(Dialog, MusicChoiceFileChooserAndSlider) {
+  DialogFixture f;
+  TessalP& d = f.Open({30, 5, 1, 0, 4, "/m/old.mp3"});
+  QTest::mousePress(d.lbl_BGM[2], Qt::RightButton);
+  EXPECT_EQ(f.start.b.Settings().BgmKind, 2);
+  EXPECT_EQ(f.Selected(), 2);
+  QTest::mousePress(d.Img_BGM[1], Qt::LeftButton);
+  EXPECT_EQ(f.start.b.Settings().BgmKind, 1);
+  EXPECT_EQ(f.Selected(), 1);
+  EXPECT_EQ(f.start.b.Settings().BgmFile, "/m/old.mp3");
+
+  d.ChooseMusicFile();  // cancelled: nothing changes
+  EXPECT_EQ(d.lbl_Fname->text(), QStringLiteral("/m/old.mp3"));
+  f.files.answer = "/m/ﾃｽﾄ.WAV";
+  d.ChooseMusicFile();
+  EXPECT_EQ(f.start.b.Settings().BgmFile, "/m/ﾃｽﾄ.WAV");
+  EXPECT_EQ(d.lbl_Fname->text(), QString::fromUtf8("/m/ﾃｽﾄ.WAV"));
+  EXPECT_EQ(f.start.b.Settings().BgmKind, 1);
+  EXPECT_EQ(f.Selected(), 1);
+  ASSERT_EQ(f.files.requests.size(), 2u);
+  const OpenFileRequest& r = f.files.requests[0];
+  EXPECT_EQ(r.filterDescription, "BGMﾌｧｲﾙ (MP3 WAV)");
+  EXPECT_EQ(r.filterPatterns, "*.MP3;*.WAV");
+  EXPECT_EQ(r.title, "ﾌｧｲﾙを開く");
+  EXPECT_EQ(r.fileBufferSize, 255u);
+  EXPECT_EQ(r.owner, static_cast<const void*>(&d));
+
+  d.HS_Max->setValue(42);
+  EXPECT_EQ(d.lbl_Max->text(), QStringLiteral("30"));  // the label keeps the loaded value
+}
+
+TEST(Dialog, OkSavesWhatTheControlsShowThenCloses) {
+  DialogFixture f;
+  TessalP& d = f.Open({100, 5, 1, 0, 0, ""});
+  bool closed = false;
+  QObject::connect(&d, &TessalP::Closed, [&] { closed = true; });
+  d.show();
+  QTest::mousePress(d.lbl_BGM[2], Qt::LeftButton);
+  d.BGM_Repeat->lineEdit()->setText(QStringLiteral("abc"));
+  QTest::mouseClick(d.Cmd_OK, Qt::LeftButton);
+  EXPECT_THAT(Writes(f.start.profile),
+              ElementsAre("最大のうねり= 20", "BGM区分= 2", "BGMﾘﾋﾟｰﾄ= 0", "BGMﾌｧｲﾙ="));
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_FALSE(d.PreviewRunning);
+  ASSERT_EQ(f.animator.calls.size(), 2u);
+  EXPECT_EQ(f.animator.calls[1].from, f.rects.rect);
+  EXPECT_EQ(f.animator.calls[1].to, (ScreenRect{500, 300, 500, 300}));
+  QTRY_VERIFY(closed);
+}
+
+TEST(Dialog, CancelAndTheCloseBoxSaveNothingButAnimate) {
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "cancel");
+    DialogFixture f;
+    TessalP& d = f.Open({30, 5, 1, 0, 0, ""});
+    d.show();
+    if (closeBox)
+      d.close();
+    else
+      QTest::mouseClick(d.Cmd_Can, Qt::LeftButton);
+    EXPECT_TRUE(f.start.profile.writes.empty());
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_FALSE(d.PreviewRunning);
+    ASSERT_EQ(f.animator.calls.size(), 2u);
+    EXPECT_EQ(f.animator.calls[1].to, (ScreenRect{500, 300, 500, 300}));
+  }
+}
+
+TEST(Dialog, HomePageOpensThroughTheShellUnderTheHourglass) {
+  DialogFixture f;
+  TessalP& d = f.Open({30, 5, 1, 0, 0, ""});
+  QTest::mousePress(d.lbl_URL, Qt::MiddleButton);
+  EXPECT_THAT(f.shell.calls, ElementsAre(std::string("open|") + TESSAL_HOME_PAGE + "|||1|owner"));
+  EXPECT_EQ(f.shell.cursorDuringCall, Qt::WaitCursor);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(Dialog, PreviewLoopDrawsFramesUntilTheWindowCloses) {
+  DialogFixture f;
+  TessalP& d = f.Open({30, 5, 1, 0, 0, ""});
+  d.show();
+  const std::vector<uint8_t> source = d.Picture1();
+  QTimer::singleShot(300, &d, [&] { d.Unload(); });
+  d.RunPreviewLoop();  // returns once the close has cleared PreviewRunning
+  EXPECT_FALSE(d.PreviewRunning);
+  const int frames = d.Preview().PreviewPhase();
+  EXPECT_GE(frames, 2);
+  // Paced to the display: nowhere near the thousands an unpaced loop draws.
+  EXPECT_LT(frames, 200);
+  EXPECT_EQ(d.Picture1(), source);  // the source is never written
+  const QImage& shown = d.PictboxImage();
+  int changed = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      changed += shown.pixelIndex(x, y) != source[static_cast<size_t>(y) * 336 + x];
+  EXPECT_GT(changed, 1000);
+}
+
+}  // namespace
+}  // namespace tessal
