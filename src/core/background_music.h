@@ -1,7 +1,7 @@
 #pragma once
-// The music module: the media command channel and the two players (audio CD and
-// sound file). One object per process in the program, a fresh one per test. It reads
-// the music settings and talks to the media interface it is given.
+// TessalBgm (Tessal_BGM), the music module: the media command channel and the two players (audio CD
+// and sound file). One object per process in the program, a fresh one per test. It reads the music
+// settings and talks to the media interface it is given.
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
-// The face arithmetic of the push button: the eight frame slices (computed in twips,
-// the edge lengths held in 16 bits), the gradient colours and rows, and the caption's
-// place.
+// FaceSlicer, FaceGradient: the face arithmetic of the push button (Tessal.Command): the eight
+// frame slices (computed in twips, the edge lengths held in 16 bits), the gradient colours and
+// rows, and the caption's place.
 
 #include <array>
 #include <cstdint>

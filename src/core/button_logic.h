@@ -1,5 +1,6 @@
 #pragma once
-// The push button's states and transitions, apart from the widget that shows them.
+// CommandLogic: the push button (Tessal.Command)'s states and transitions, apart from the widget
+// that shows them.
 
 #include <cstdint>
 

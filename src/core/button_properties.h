@@ -1,6 +1,6 @@
 #pragma once
-// The container's property store: named values of mixed types in which a container
-// keeps the settings of each control of a window's design.
+// PropertyStore: the container's property store of the push button (Tessal.Command): named values
+// of mixed types in which a container keeps the settings of each control of a window's design.
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,7 @@
 #pragma once
-// The dialog's water-wave preview: tables and one frame on 8-bit palette indices.
-// Qt-free: the dialog hands in the two index buffers (rows of `stride` bytes).
+// DialogPreview: the water-wave picture of the settings dialog (Tessal_P): tables and one frame on
+// 8-bit palette indices. Qt-free: the dialog hands in the two index buffers (rows of `stride`
+// bytes).
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
-// The main module: start-up, the settings file and the saver flag. One object per
-// process in the program, a fresh one per test.
+// TessalB (Tessal_B), the main module: start-up, the settings file and the saver flag. One
+// object per process in the program, a fresh one per test.
 
 #include <cstdint>
 #include <string>

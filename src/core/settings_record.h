@@ -1,4 +1,5 @@
 #pragma once
+// SettingsRecord: the settings the modules share, as LoadSettings leaves them.
 #include <cstdint>
 #include <string>
 

@@ -3,7 +3,7 @@
 // point remembered at load to the window, and shrinks back to the same point.
 
 #include "platform/pointer_query.h"
-#include "ui/zoom_outline.h"
+#include "platform/rect_animator.h"
 
 namespace tessal {
 

@@ -1,4 +1,5 @@
 #pragma once
+// CursorControl: ShowCursor.
 
 namespace tessal {
 

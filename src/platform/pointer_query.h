@@ -1,4 +1,5 @@
 #pragma once
+// PointerQuery: GetCursorPos and WindowFromPoint.
 
 namespace tessal {
 

@@ -1,4 +1,5 @@
 #pragma once
+// Process: the command line, the settings folder and ending the process.
 #include <string>
 
 namespace tessal {

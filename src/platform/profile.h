@@ -1,4 +1,5 @@
 #pragma once
+// Profile: GetPrivateProfileStringA and WritePrivateProfileStringA.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -1,4 +1,5 @@
 #pragma once
+// SystemParameters: SystemParametersInfoA for the saver flags.
 #include <cstdint>
 
 namespace tessal {

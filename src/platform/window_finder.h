@@ -1,4 +1,5 @@
 #pragma once
+// WindowFinder: FindWindowA.
 #include <cstdint>
 #include <string_view>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The program's fonts: the font files it ships with and the font of the forms.
 #include <QtGui/QFont>
 
 namespace tessal {

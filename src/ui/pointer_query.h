@@ -1,4 +1,5 @@
 #pragma once
+// QtPointerQuery: GetCursorPos and WindowFromPoint on Qt.
 #include "platform/pointer_query.h"
 
 class QWidget;

@@ -1,4 +1,5 @@
 #pragma once
+// X11Cursor: ShowCursor on X11, a blank cursor over the program's windows.
 #include "platform/cursor.h"
 
 namespace tessal {

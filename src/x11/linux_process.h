@@ -1,4 +1,5 @@
 #pragma once
+// LinuxProcess: the Process of a Linux program (arguments, settings folder, ending at once).
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
-// The display mode's side of X: a window of someone else's (or the root) to draw into, its
-// size and life, the photograph, and putting composed frames on it. A private xcb
-// connection; nothing here selects input, so the daemon keeps the keyboard and pointer.
+// X11Canvas: the display mode's side of X: a window of someone else's (or the root) to draw into,
+// its size and life, the photograph, and putting composed frames on it. A private xcb connection;
+// nothing here selects input, so the daemon keeps the keyboard and pointer.
 
 #include <QtGui/QImage>
 

@@ -1,4 +1,5 @@
 #pragma once
+// X11SaverFlags: SystemParametersInfoA's two saver flags, the grab while a saver runs.
 #include <cstdint>
 #include <functional>
 

@@ -1,4 +1,5 @@
 #pragma once
+// X11WindowFinder: FindWindowA over the display's top-level windows.
 #include <cstdint>
 #include <string>
 #include <string_view>

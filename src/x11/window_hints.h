@@ -1,4 +1,5 @@
 #pragma once
+// SkipTaskbar: X11 window-state hints of the settings dialog.
 
 class QWidget;
 

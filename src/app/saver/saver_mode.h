@@ -1,4 +1,5 @@
 #pragma once
+// LoadSaverWindow: the saver mode (/s) loads Tessal_S.
 
 namespace tessal {
 class TessalB;

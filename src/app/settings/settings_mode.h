@@ -1,4 +1,5 @@
 #pragma once
+// ShowSettingsDialogModal: the settings mode (/c and no argument) shows Tessal_P.
 
 namespace tessal {
 class TessalB;

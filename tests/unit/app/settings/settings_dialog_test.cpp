@@ -12,10 +12,10 @@
 
 #include "core/cp932.h"
 #include "ui/event_pump.h"
-#include "ui/file_chooser.h"
+#include "platform/file_chooser.h"
 #include "platform/pointer_query.h"
-#include "ui/zoom_outline.h"
-#include "ui/shell_open.h"
+#include "platform/rect_animator.h"
+#include "platform/shell_open.h"
 #include "core/dialog_logic.h"
 #include "app/settings/settings_dialog.h"
 #include "core/zoom.h"
