@@ -2,6 +2,7 @@
 # so adding a file needs no edit here.
 function(tessal_library name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY TESSAL_LIBRARIES ${name})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(srcs)

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils x11-xserver-utils xdotool imagemagick
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 lame
+  python3
 )
 
 missing=()

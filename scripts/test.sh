@@ -12,6 +12,8 @@ trap 'tessal_stop_sound; tessal_stop_xvfb; rm -f "$results"' EXIT
 
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+echo "== include check"
+scripts/check_includes.py build
 cmake --build build -j"$jobs"
 
 tessal_start_xvfb 1920x1080
