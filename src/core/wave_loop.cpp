@@ -29,62 +29,6 @@ inline bool RoundedSum(int32_t base, double shift, int32_t& out) {
   return true;
 }
 
-// One row of a block: 64 bytes as a single value, so the compiler moves it in the widest
-// registers the processor has (one load and one store with AVX-512) and loads each row
-// before it stores it.
-typedef uint32_t Row64 __attribute__((vector_size(64), aligned(4), may_alias));
-
-// Copies one row strip of w pixels: whole 64-byte rows, the last one ending at the
-// strip's end (it may cover pixels already copied, with the same values).
-inline void CopyStrip(uint32_t* d, const uint32_t* s, int32_t w) {
-  if (w < 16) {
-    std::memcpy(d, s, static_cast<size_t>(w) * sizeof(uint32_t));
-    return;
-  }
-  const int32_t last = w - 16;
-  for (int32_t i = 0; i < last; i += 16)
-    *reinterpret_cast<Row64*>(d + i) = *reinterpret_cast<const Row64*>(s + i);
-  *reinterpret_cast<Row64*>(d + last) = *reinterpret_cast<const Row64*>(s + last);
-}
-
-// The same frame drawn in the photograph's row order: grid row by grid row, and within
-// one, row k of every block from left to right, then row k + 1. The photograph is then
-// read row after row, which the cache's prefetcher follows. When every block moves as
-// far across as down, this gives the queued order's result: two blocks that overlap
-// with different moves are always met in the queued order (a block that moved less
-// than its left neighbour covers it from a later row), and blocks with equal moves put
-// the same photograph pixel where they overlap. For the same reason neighbours with
-// equal moves are one strip here: row k of all of them is a single copy.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void CopyGridRows(
-    const uint32_t* gridStart, const uint32_t* below, const PlacedBlock* blocks, int32_t gridRows,
-    uint32_t* display, int64_t ds, const uint32_t* master, int64_t ms) {
-  for (int32_t g = 0; g < gridRows; ++g) {
-    const PlacedBlock* first = blocks + gridStart[g];
-    const PlacedBlock* last = blocks + gridStart[g + 1];
-    // The Display rows the next grid row is the first to reach were last written a frame
-    // ago and have left the near caches: fetch them while this grid row is drawn.
-    const uint32_t* ahead = display + below[g] * ds;
-    const uint32_t* aheadEnd = g + 1 < gridRows ? display + below[g + 1] * ds : ahead;
-    for (int32_t k = 0; k < 16; ++k) {
-      for (const PlacedBlock* p = first; p != last; ++p) {
-        if (ahead < aheadEnd) {
-          __builtin_prefetch(ahead, 1, 2);
-          __builtin_prefetch(ahead + 16, 1, 2);
-          ahead += 32;
-        }
-        const int32_t r = k - p->k0;
-        if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(p->h)) continue;
-        uint32_t* d = display + p->dst + r * ds;
-        const uint32_t* s = master + p->src + r * ms;
-        if (p->w == 16)
-          *reinterpret_cast<Row64*>(d) = *reinterpret_cast<const Row64*>(s);
-        else
-          CopyStrip(d, s, p->w);
-      }
-    }
-  }
-}
-
 template <typename View>
 bool WellFormed(const View& v) {
   return v.width > 0 && v.height > 0 && v.pixels != nullptr && v.stride >= v.width;
@@ -151,7 +95,14 @@ void WaveAnimation::DrawBlock(int32_t x, int32_t y, const ConstPixelView& master
   BlockCopy(display, tx, ty, side, side, master, x, y);
 }
 
+bool WaveAnimation::SetVariant(WaveVariant variant) {
+  if (!WaveVariantRuns(variant)) return false;
+  variant_ = variant;
+  return true;
+}
+
 bool WaveAnimation::CanPlan(const ConstPixelView& master, const PixelView& display) const {
+  if (variant_ == WaveVariant::Plain) return false;
   if (v_.BlockStep != kSide - 1 || !WellFormed(master) || !WellFormed(display)) return false;
   // Queued drawing reads only the photograph; it must not be the surface drawn on.
   const auto* m0 = master.pixels;
@@ -251,7 +202,7 @@ void WaveAnimation::DrawPlanned(const ConstPixelView& master, const PixelView& d
       gridFill_[g] = lowest;
     }
     gridStart_[slotRows_] = out;
-    CopyGridRows(gridStart_.data(), gridFill_.data(), planned_.data(),
+    CopyGridRows(variant_, gridStart_.data(), gridFill_.data(), planned_.data(),
                  static_cast<int32_t>(slotRows_), display.pixels, display.stride, master.pixels,
                  master.stride);
     return;

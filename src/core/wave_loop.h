@@ -10,6 +10,7 @@
 
 #include "core/block_copy.h"
 #include "core/wave_distance.h"
+#include "core/wave_variants.h"
 
 namespace tessal {
 
@@ -47,19 +48,15 @@ class WaveHost {
   virtual void AfterFrame() = 0;
 };
 
-// Where one block lands, clipped to both surfaces: `h` rows of `w` pixels from
-// master.pixels + src to display.pixels + dst, the first of them display row `top`.
-// `k0` is its first row that survived the clipping, counted from the block's own top;
-// `h` 0 marks a block that is not drawn.
-struct PlacedBlock {
-  int64_t dst = 0, src = 0;
-  int32_t top = 0, w = 0, h = 0;
-  int32_t k0 = 0;
-};
-
 class WaveAnimation {
  public:
   WaveAnimation(int32_t screenW, int32_t screenH) : screenW_(screenW), screenH_(screenH) {}
+
+  // The composition variant: the best this processor runs unless TESSAL_WAVE_VARIANT names
+  // another. Every variant draws the same pixels. False (and no change) for a variant this
+  // processor does not run.
+  WaveVariant Variant() const { return variant_; }
+  bool SetVariant(WaveVariant variant);
 
   WaveValues& Values() { return v_; }
   const WaveValues& Values() const { return v_; }
@@ -103,10 +100,11 @@ class WaveAnimation {
   // table does not hold it.
   int32_t WaveArgAt(int32_t x, int32_t y, int32_t column, int32_t row);
   // Whether queued drawing gives the plain result for these surfaces (16-pixel blocks,
-  // separate memory).
+  // separate memory) and a fast variant is chosen.
   bool CanPlan(const ConstPixelView& master, const PixelView& display) const;
 
   int32_t screenW_, screenH_;
+  WaveVariant variant_ = WaveVariantFromEnvironment();
   WaveValues v_;
   WaveSettings s_;
   DistTable table_;

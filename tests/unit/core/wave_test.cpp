@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/wave_distance.h"
 #include "core/wave_loop.h"
+#include "core/wave_reference.h"
+#include "core/wave_variants.h"
 
 namespace tessal {
 namespace {
@@ -234,31 +238,10 @@ TEST(WaveFrame, ATableThatFailedLeavesTheWaveArgumentAtItsLastValue) {
 namespace tessal {
 namespace {
 
-// The plain composition: every block in the loop's order, its shift worked out afresh
-// and its pixels copied one by one where both source and target lie inside.
+// The plain reference on the test's surfaces.
 void ReferenceFrame(WaveValues& v, const WaveSettings& s, const DistTable* table, Surface& master,
                     Surface& display) {
-  if (v.Phase >= 1075) v.Phase = 0;
-  v.Phase = int16_t(v.Phase + s.PhaseStep);
-  for (int64_t x = 1; x <= master.w; x += v.BlockStep)
-    for (int64_t y = 1; y <= master.h; y += v.BlockStep) {
-      if (table)
-        if (const auto d = table->At(int32_t(x), int32_t(y))) v.WaveArg = v.Phase + v.DistFactor * *d;
-      const double shift = std::cos(v.WaveArg * v.AngleFactor) * v.Swell;
-      const double fx = std::nearbyint(double(x) + shift), fy = std::nearbyint(double(y) + shift);
-      if (!(fx >= INT32_MIN && fx <= INT32_MAX && fy >= INT32_MIN && fy <= INT32_MAX)) continue;
-      const int64_t tx = int64_t(fx), ty = int64_t(fy);
-      for (int64_t j = 0; j <= v.BlockStep; ++j)
-        for (int64_t i = 0; i <= v.BlockStep; ++i) {
-          const int64_t sx = x + i, sy = y + j, dx = tx + i, dy = ty + j;
-          if (sx < master.w && sy < master.h && dx >= 0 && dy >= 0 && dx < display.w && dy < display.h)
-            display.at(int32_t(dx), int32_t(dy)) = master.at(int32_t(sx), int32_t(sy));
-        }
-    }
-  if (++v.SwellCount >= s.SwellHold) {
-    if (++v.Swell >= s.MaxSwell) v.Swell = 1;
-    v.SwellCount = 0;
-  }
+  ComposeReferenceFrame(v, s, table, master.w, master.h, master.view(), display.view());
 }
 
 bool SamePixels(Surface& a, Surface& b) {
@@ -271,9 +254,20 @@ bool SamePixels(Surface& a, Surface& b) {
   return true;
 }
 
-// The fast composition must give exactly the plain result: overlapping blocks (a later
+// Every variant this processor runs, forced in turn.
+class EveryVariant : public testing::TestWithParam<WaveVariant> {
+ protected:
+  void Force(WaveAnimation& w) { ASSERT_TRUE(w.SetVariant(GetParam())); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Runnable, EveryVariant, testing::ValuesIn(RunnableWaveVariants()),
+                         [](const testing::TestParamInfo<WaveVariant>& p) {
+                           return std::string(WaveVariantName(p.param));
+                         });
+
+// Each composition must give exactly the plain result: overlapping blocks (a later
 // one covers an earlier one), edge blocks, shifts far past the edges in both directions.
-TEST(WaveFrame, GivesExactlyThePlainBlockByBlockResult) {
+TEST_P(EveryVariant, GivesExactlyThePlainBlockByBlockResult) {
   struct Case {
     int32_t w, h, swell;
     int frames;
@@ -288,6 +282,7 @@ TEST(WaveFrame, GivesExactlyThePlainBlockByBlockResult) {
     Surface master(c.w, c.h, true);
     Surface fast(c.w, c.h, false, 0x123456), plain(c.w, c.h, false, 0x123456);
     WaveAnimation w(c.w, c.h);
+    Force(w);
     ASSERT_TRUE(w.BuildDistTable());
     w.Settings() = {5, 2, 60};  // the swell moves every other frame
     w.Values().Swell = c.swell;
@@ -305,13 +300,14 @@ TEST(WaveFrame, GivesExactlyThePlainBlockByBlockResult) {
 
 // A sum that falls exactly on a half rounds to even on each axis apart, so a block can
 // move one pixel further across than down; such frames give the plain result too.
-TEST(WaveFrame, HalfPixelSumsGiveThePlainResult) {
+TEST_P(EveryVariant, HalfPixelSumsGiveThePlainResult) {
   // cos(pi/3) is 0.5000000000000001 in doubles, and 1, 16 or 31 plus that is exactly
   // 1.5, 16.5 or 31.5: the sums round to 2, 16 and 32.
   const double third = std::acos(-1.0) / 3;
   Surface master(120, 90, true);
   Surface fast(120, 90, false, 0x123456), plain(120, 90, false, 0x123456);
   WaveAnimation w(120, 90);
+  Force(w);
   ASSERT_TRUE(w.BuildDistTable());
   w.Settings() = {1, 500, 30};
   w.Values().DistFactor = 0;  // WaveArg = Phase = 1 for every block
@@ -328,10 +324,11 @@ TEST(WaveFrame, HalfPixelSumsGiveThePlainResult) {
 }
 
 // The loop with its pauses, and a frame without a table, give the plain result too.
-TEST(WaveLoop, FramesOfTheRunAreThePlainOnes) {
+TEST_P(EveryVariant, FramesOfTheRunAreThePlainOnes) {
   Surface master(333, 211, true);
   Surface fast(333, 211, false, 0x123456), plain(333, 211, false, 0x123456);
   WaveAnimation w(333, 211);
+  Force(w);
   ASSERT_TRUE(w.BuildDistTable());
   w.Settings() = {5, 1, 40};
   CountingHost host(w, 30);
@@ -341,12 +338,40 @@ TEST(WaveLoop, FramesOfTheRunAreThePlainOnes) {
   EXPECT_TRUE(SamePixels(fast, plain));
 
   WaveAnimation bare(50, 40);  // no table: every block keeps WaveArg 0
+  Force(bare);
   Surface m2(50, 40, true), f2(50, 40, false), p2(50, 40, false);
   bare.Values().Swell = 3;
   WaveValues ref2 = bare.Values();
   bare.ComposeFrame(m2.view(), f2.view());
   ReferenceFrame(ref2, bare.Settings(), nullptr, m2, p2);
   EXPECT_TRUE(SamePixels(f2, p2));
+}
+
+}  // namespace
+}  // namespace tessal
+
+namespace tessal {
+namespace {
+
+// TESSAL_WAVE_VARIANT forces a variant by its name; a name of none falls back to the best.
+TEST(WaveVariants, TheEnvironmentNamesTheVariant) {
+  struct Case {
+    const char* value;
+    WaveVariant expected;
+  };
+  const Case cases[] = {
+      {"plain", WaveVariant::Plain},   {"baseline", WaveVariant::Baseline},
+      {"", BestWaveVariant()},         {"avx9", BestWaveVariant()},
+      {"PLAIN", BestWaveVariant()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    setenv("TESSAL_WAVE_VARIANT", c.value, 1);
+    EXPECT_EQ(WaveAnimation(10, 10).Variant(), c.expected);
+  }
+  unsetenv("TESSAL_WAVE_VARIANT");
+  EXPECT_EQ(WaveAnimation(10, 10).Variant(), BestWaveVariant());
+  for (WaveVariant v : RunnableWaveVariants()) EXPECT_EQ(WaveVariantNamed(WaveVariantName(v)), v);
 }
 
 }  // namespace
