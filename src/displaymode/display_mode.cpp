@@ -38,8 +38,7 @@ int RunDisplayMode(int argc, char** argv) {
   std::string error;
   const auto options = ParseModeOptions(args, std::getenv("XSCREENSAVER_WINDOW"), error);
   if (!options) {
-    Fail(error);
-    std::fputs("Try 'tessal-mode --help'.\n", stderr);
+    Fail(error + " (tessal-mode -help lists the options)");
     return 2;
   }
   if (options->help) {
@@ -72,6 +71,7 @@ int RunDisplayMode(int argc, char** argv) {
   LinuxProcess process(argc, argv);
   TessalB b(StartupPlatform{finder, flags, cursor, profile, process});
   b.LoadSettings();
+  ApplyModeOptions(*options, b.Settings());
   const SettingsRecord& settings = b.Settings();
   const WaveSettings waveSettings =
       WaveSettingsFrom(settings.MaxSwell, settings.PhaseStep, settings.SwellHold);
@@ -88,7 +88,8 @@ int RunDisplayMode(int argc, char** argv) {
   music->MusicStart();
 
   EventPump pump;
-  FramePacer pacer(FramePacer::RefreshRateOf(QGuiApplication::primaryScreen()));
+  FramePacer pacer(options->fps ? *options->fps
+                                : FramePacer::RefreshRateOf(QGuiApplication::primaryScreen()));
   const auto keepGoing = [&] { return !endSignals.Pending(); };
   while (keepGoing()) {
     const CanvasEvents events = canvas->Drain();

@@ -1,8 +1,101 @@
 #include "displaymode/mode_options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "startup/settings_record.h"
 
 namespace tessal {
+
+namespace {
+
+// A whole decimal number from `low` to `high`, nothing else in the text.
+std::optional<int> WholeNumber(const std::string& text, int low, int high) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || stop != end || value < low || value > high)
+    return std::nullopt;
+  return value;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Empty when the path names a regular file this user can open for reading, else why not.
+// O_NONBLOCK: a FIFO named here must not hold the start.
+std::string Unreadable(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular ? std::string() : "not a regular file";
+}
+
+// One option that takes a value: stores it in `options`, or says why not in `error`.
+bool TakeValue(const std::string& name, const std::string& value, ModeOptions& options,
+               std::string& error) {
+  const auto number = [&](int low, int high) {
+    const auto n = WholeNumber(value, low, high);
+    if (!n)
+      error = name + ": " + Quoted(value) + " is not a whole number from " + std::to_string(low) +
+              " to " + std::to_string(high);
+    return n;
+  };
+  if (name == "-window-id") {
+    const auto id = ParseWindowId(value);
+    if (!id) {
+      error = "not a window id: " + Quoted(value);
+      return false;
+    }
+    options.target = ModeTarget{false, *id};
+  } else if (name == "-max-swell") {
+    const auto n = number(kModeSwellMin, kModeSwellMax);
+    if (!n) return false;
+    options.maxSwell = static_cast<int16_t>(*n);
+  } else if (name == "-repeat") {
+    const auto n = number(0, kModeRepeatMax);
+    if (!n) return false;
+    options.bgmRepeat = static_cast<int16_t>(*n);
+  } else if (name == "-fps") {
+    const auto n = number(kModeFpsMin, kModeFpsMax);
+    if (!n) return false;
+    options.fps = *n;
+  } else if (name == "-music") {
+    if (value == "none") {
+      options.bgmKind = 0;
+    } else if (value == "cd") {
+      options.bgmKind = 1;
+    } else if (value == "file") {
+      options.bgmKind = 2;
+    } else {
+      error = "-music: " + Quoted(value) + " is not one of none, cd, file";
+      return false;
+    }
+  } else {  // -file
+    const std::string why = value.empty() ? "no path given" : Unreadable(value);
+    if (!why.empty()) {
+      error = "-file: cannot play " + Quoted(value) + ": " + why;
+      return false;
+    }
+    options.bgmFile = value;
+  }
+  return true;
+}
+
+bool TakesValue(const std::string& name) {
+  for (const char* known : {"-window-id", "-max-swell", "-music", "-repeat", "-file", "-fps"})
+    if (name == known) return true;
+  return false;
+}
+
+}  // namespace
 
 std::optional<uint32_t> ParseWindowId(const std::string& text) {
   std::string digits = text;
@@ -31,17 +124,24 @@ std::optional<uint32_t> ParseWindowId(const std::string& text) {
 }
 
 std::string ModeUsage() {
-  return "usage: tessal-mode [-window-id ID | -root]\n"
+  return "usage: tessal-mode [-window-id ID | -root] [options]\n"
          "Draws the Tessal waves into the window ID (decimal or 0x-hexadecimal), into the\n"
          "window named by XSCREENSAVER_WINDOW, or onto the root window. It ends on SIGTERM\n"
-         "or SIGINT and when its window is destroyed.\n";
+         "or SIGINT and when its window is destroyed.\n"
+         "\n"
+         "Options override Tessal.ini (the settings of \"tessal /c\") for this run:\n"
+         "  -max-swell N        the waves' maximum swell, 1 to 100 (the dialog offers 20 to 50)\n"
+         "  -music none|cd|file the music: none, the audio CD, or the sound file\n"
+         "  -repeat N           the CD track to play over and over, 1 to 99; 0 the whole disc\n"
+         "  -file PATH          the MP3 or WAV file that -music file plays\n"
+         "  -fps N              frames a second, 1 to 1000 (default: the display's refresh rate)\n"
+         "  -help               this text\n";
 }
 
 std::optional<ModeOptions> ParseModeOptions(const std::vector<std::string>& args,
                                             const char* screensaverWindow, std::string& error) {
   ModeOptions options;
   bool root = false;
-  std::optional<uint32_t> window;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     if (arg.rfind("--", 0) == 0) arg.erase(0, 1);
@@ -56,29 +156,25 @@ std::optional<ModeOptions> ParseModeOptions(const std::vector<std::string>& args
     }
     if (arg == "-root" && !inlineValue) {
       root = true;
-    } else if (arg == "-window-id") {
+    } else if (TakesValue(arg)) {
       std::string value;
       if (inlineValue) {
         value = *inlineValue;
       } else if (i + 1 < args.size()) {
         value = args[++i];
       } else {
-        error = "-window-id needs a window id";
+        error = arg == "-window-id" ? "-window-id needs a window id" : arg + " needs a value";
         return std::nullopt;
       }
-      window = ParseWindowId(value);
-      if (!window) {
-        error = "not a window id: \"" + value + "\"";
-        return std::nullopt;
-      }
+      if (!TakeValue(arg, value, options, error)) return std::nullopt;
     } else {
-      error = "unknown argument \"" + args[i] + "\"";
+      error = "unknown argument " + Quoted(args[i]);
       return std::nullopt;
     }
   }
 
-  if (window) {
-    options.target = ModeTarget{false, *window};
+  if (options.target) {
+    // -window-id given: it wins.
   } else if (screensaverWindow && *screensaverWindow) {
     const auto id = ParseWindowId(screensaverWindow);
     if (!id) {
@@ -93,6 +189,14 @@ std::optional<ModeOptions> ParseModeOptions(const std::vector<std::string>& args
     return std::nullopt;
   }
   return options;
+}
+
+void ApplyModeOptions(const ModeOptions& options, SettingsRecord& settings) {
+  if (options.maxSwell) settings.MaxSwell = *options.maxSwell;
+  if (options.bgmKind) settings.BgmKind = *options.bgmKind;
+  if (options.bgmRepeat) settings.BgmRepeat = *options.bgmRepeat;
+  if (options.bgmFile) settings.BgmFile = *options.bgmFile;
+  if (settings.BgmKind == 2 && settings.BgmFile.empty()) settings.BgmKind = 0;
 }
 
 }  // namespace tessal

@@ -1,6 +1,8 @@
 #pragma once
-// The command line of the display mode: where to draw. Daemons hand the window over
-// either as an option or in XSCREENSAVER_WINDOW.
+// The command line of the display mode: where to draw, and the settings of this run.
+// Daemons hand the window over either as an option or in XSCREENSAVER_WINDOW; the
+// settings options (as XScreenSaver's settings dialog writes them from tessal-mode.xml)
+// override what Tessal.ini holds, for this run only.
 
 #include <cstdint>
 #include <optional>
@@ -9,23 +11,44 @@
 
 namespace tessal {
 
+struct SettingsRecord;
+
 struct ModeTarget {
   bool root = false;     // draw onto the root window
   uint32_t window = 0;   // otherwise this window
 };
 
+// What the options accept. The dialog's slider offers 20 to 50; the option takes any
+// swell the waves can show in a session.
+inline constexpr int kModeSwellMin = 1;
+inline constexpr int kModeSwellMax = 100;
+inline constexpr int kModeRepeatMax = 99;  // an audio CD has at most 99 tracks
+inline constexpr int kModeFpsMin = 1;
+inline constexpr int kModeFpsMax = 1000;
+
 struct ModeOptions {
   bool help = false;
   std::optional<ModeTarget> target;  // empty with help
+  // Overrides of the settings file; empty where the option was not given.
+  std::optional<int16_t> maxSwell;
+  std::optional<int16_t> bgmKind;    // 0 none, 1 audio CD, 2 sound file
+  std::optional<int16_t> bgmRepeat;  // 0 the whole disc
+  std::optional<std::string> bgmFile;
+  std::optional<int> fps;            // frames a second instead of the display's refresh
 };
 
 // Reads the arguments (without the program name). An explicit -window-id wins; then a set
 // XSCREENSAVER_WINDOW (`screensaverWindow`, null when unset), also under -root, since
 // that is how the daemon names its virtual root; then -root. Options take one or two
-// leading dashes, and a value either as the next argument or after '='. Returns nullopt
-// with a one-line reason in `error` for anything it cannot use.
+// leading dashes, and a value either as the next argument or after '='. A -file must name
+// a regular file this user can read. Returns nullopt with a one-line reason in `error`
+// for anything it cannot use.
 std::optional<ModeOptions> ParseModeOptions(const std::vector<std::string>& args,
                                             const char* screensaverWindow, std::string& error);
+
+// The settings of this run: the loaded settings with the options' overrides. Sound-file
+// music with no file to play falls back to none, as loading the settings does.
+void ApplyModeOptions(const ModeOptions& options, SettingsRecord& settings);
 
 // A window id as decimal or 0x-hexadecimal text; nullopt unless it is all digits, not 0
 // and fits 32 bits.

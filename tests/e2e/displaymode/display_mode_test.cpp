@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "displaymode/mode_options.h"
@@ -377,6 +378,9 @@ TEST_F(DisplayModeE2e, RefusesWhatItCannotUseWithOneLineAndAStatus) {
       {{"-fullscreen"}, {}, 2, "unknown argument"},
       {{}, "junk", 2, "XSCREENSAVER_WINDOW"},
       {{"-window-id", "0x7ffffff0"}, {}, 1, "no window 0x7ffffff0"},
+      {{"-root", "-max-swell", "abc"}, {}, 2, "-max-swell: \"abc\" is not a whole number"},
+      {{"-root", "-music", "radio"}, {}, 2, "-music: \"radio\" is not one of none, cd, file"},
+      {{"-root", "-file", "/nonexistent/a.mp3"}, {}, 2, "-file: cannot play"},
   };
   for (const Case& c : cases) {
     Child child(mode_.Exe(), c.args, mode_.Env(c.screensaverWindow));
@@ -385,7 +389,66 @@ TEST_F(DisplayModeE2e, RefusesWhatItCannotUseWithOneLineAndAStatus) {
     EXPECT_EQ(child.ExitCode(), c.status) << c.args.join(' ').toStdString();
     EXPECT_TRUE(err.contains(c.says)) << err.toStdString();
     EXPECT_TRUE(err.startsWith("tessal-mode: ")) << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
   }
+}
+
+// A picture whose every pixel names its own place (red x, green y; both below 256): a
+// pixel seen at (x, y) that shows (x - d, y - d) was moved d along the diagonal.
+QImage PlaceCoded(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x, y, 0));
+  return image;
+}
+
+// The largest diagonal move among the pixels shown, counting only moves that at least a
+// block's worth of pixels show.
+int LargestShift(const QImage& seen) {
+  std::map<int, int> count;
+  for (int y = 0; y < seen.height(); ++y)
+    for (int x = 0; x < seen.width(); ++x) {
+      const QRgb p = seen.pixel(x, y);
+      if (qBlue(p) != 0 || x - qRed(p) != y - qGreen(p)) continue;  // not a photograph pixel
+      ++count[std::abs(x - qRed(p))];
+    }
+  int largest = -1;
+  for (const auto& [shift, n] : count)
+    if (n >= 16 * 16) largest = shift;
+  return largest;
+}
+
+// -max-swell overrides the settings file for the run: beside a run that follows the
+// file's swell of 50, the run with -max-swell 2 moves no pixel more than one. Both run
+// fast (-fps 1000), so the file's swell grows within seconds.
+TEST_F(DisplayModeE2e, MaxSwellOptionKeepsTheShiftBelowTheSettingsFiles) {
+  QFile ini(mode_.Dir() + "/Tessal.ini");
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Section]\r\n\x8D\xC5\x91\xE5\x82\xCC\x82\xA4\x82\xCB\x82\xE8= 50\r\n");
+  ini.close();
+  const int w = 200, h = 150;
+  const QImage photo = PlaceCoded(w, h);
+  const uint32_t fromFile = x_.MakeHost(0, 0, w, h), small = x_.MakeHost(0, 200, w, h);
+  x_.SetScreenshot(fromFile, photo);
+  x_.SetScreenshot(small, photo);
+  Child a(mode_.Exe(), {"-window-id", Hex(fromFile), "-fps", "1000"}, mode_.Env());
+  Child b(mode_.Exe(), {"-window-id", Hex(small), "-fps", "1000", "-max-swell", "2"}, mode_.Env());
+
+  int fileShift = -1, smallShift = -1;
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 30000 && fileShift < 3) {
+    fileShift = std::max(fileShift, LargestShift(x_.Picture(fromFile, w, h)));
+    smallShift = std::max(smallShift, LargestShift(x_.Picture(small, w, h)));
+    e2e::SleepMs(100);
+  }
+  smallShift = std::max(smallShift, LargestShift(x_.Picture(small, w, h)));
+  std::printf("largest shift: %d with the file's swell of 50, %d with -max-swell 2 (%lld ms)\n",
+              fileShift, smallShift, static_cast<long long>(t.elapsed()));
+  EXPECT_GE(fileShift, 3) << a.StdErr().toStdString();
+  EXPECT_EQ(smallShift, 1) << b.StdErr().toStdString();
+  EXPECT_GE(TerminateAndTime(a), 0);
+  EXPECT_GE(TerminateAndTime(b), 0);
 }
 
 // Both ways of putting a frame on the window (shared memory where the server has it,
