@@ -76,7 +76,10 @@ std::optional<int16_t> ReadNumberText(std::string_view text) {
 }
 
 std::string WriteNumberText(int32_t value) {
-  return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
+  // Appended rather than " " + digits: GCC 12 warns falsely (-Wrestrict) on that at -O3.
+  std::string text = value >= 0 ? " " : "";
+  text += std::to_string(value);
+  return text;
 }
 
 std::string FormatHash2(int32_t value) { return value == 0 ? std::string() : std::to_string(value); }

@@ -27,7 +27,7 @@ struct CdPlayer : ::testing::Test {
     media.Say(kCount, "3");
     media.Say(kMode, mode);
     for (int t = 1; t <= 3; ++t)
-      media.Say("status cdaudio position track " + std::to_string(t), "0" + std::to_string(t) + ":00:00:00");
+      media.Say("status cdaudio position track " + std::to_string(t), std::string{'0', static_cast<char>('0' + t)} + ":00:00:00");
     media.Fail("status cdaudio position track 0", 282);
     media.Fail("status cdaudio position track 4", 282);
     media.Fail("status cdaudio position track -1", 282);
