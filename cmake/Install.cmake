@@ -14,3 +14,6 @@ install(FILES data/tessal-mode.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config COMPONENT tessal)
 install(FILES resources/pictures/icon-256.png RENAME tessal.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps COMPONENT tessal)
+# The README is also the settings dialog's home page (an address on this machine).
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tessal)
+install(FILES docs/screenshot.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT tessal)

@@ -275,6 +275,9 @@ TEST(Dialog, LayoutCaptionAndOpeningAnimation) {
   EXPECT_TRUE(d.Cmd_OK->EnabledFlag());
   EXPECT_EQ(d.Cmd_OK->Mode(), CommandMode::Idle);  // Initialize has run
   EXPECT_EQ(d.lbl_URL->text(), QStringLiteral(TESSAL_HOME_PAGE));
+  // Sized to its text where the design puts it, and inside the dialog: the whole address shows.
+  EXPECT_EQ(d.lbl_URL->pos(), QPoint(24, 368));
+  EXPECT_LE(d.lbl_URL->geometry().right(), d.Pic_C->width() - 1);
   EXPECT_TRUE(d.lbl_URL->font().underline());
   EXPECT_EQ(d.lbl_URL->cursor().shape(), Qt::BitmapCursor);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
