@@ -11,25 +11,35 @@ test:
 	scripts/test.sh
 
 build:
-	scripts/deps.sh
+	scripts/deps.sh runtime build
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build build -j$$(nproc)
 
 fuzz:
-	scripts/deps.sh
+	scripts/deps.sh runtime build test
 	scripts/fuzz.sh 300
 
-bench: build
+bench:
+	scripts/deps.sh runtime build test
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSAL_BENCH=ON >/dev/null
+	cmake --build build -j$$(nproc)
 	for b in build/bench/bench_*; do $$b; done
 
-install: build
-	cmake --install build --prefix "$(PREFIX)"
+# Installs no packages: it says which are missing. The prefix is also built in (the
+# settings dialog's home page is the installed README), so it is configured, not only
+# given to the install step.
+install:
+	scripts/deps.sh --check build
+	scripts/deps.sh --warn runtime
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	cmake --build build -j$$(nproc)
+	cmake --install build --strip
 
 resources:
-	scripts/deps.sh
+	scripts/deps.sh runtime build
 	cmake -S . -B build -G Ninja >/dev/null
 	cmake --build build --target generate_resources
 	build/resources/generate_resources resources/pictures
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-release

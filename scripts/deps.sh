@@ -1,17 +1,60 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Tessal needs, if any are missing. As root it runs
-# apt-get itself; otherwise it prints the one command to run and fails.
+# The Debian 12 packages Tessal needs, in three lists:
+#   runtime  what an installed tessal needs (libraries, fonts, translations, URL opener)
+#   build    compilers, CMake and the headers of the runtime's libraries
+#   test     tests, benchmarks and fuzzers: virtual displays, sound server, media tools
+# and display, the part of the test list that `make run` needs without a display.
+#
+# Usage: scripts/deps.sh [--check | --warn | --list] LIST...
+#   (no option)  install what is missing: as root with apt-get, otherwise print the one
+#                command to run and fail
+#   --check      install nothing; print what is missing and fail
+#   --warn       install nothing; print what is missing as a note
+#   --list       print the packages of the lists, one a line
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  qt6-base-dev libxcb1-dev libxcb-shm0-dev libsdl2-dev libsdl2-mixer-dev libcdio-dev libcdio-paranoia-dev
-  libgif-dev libjpeg-dev fonts-ipafont-gothic
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb x11-utils x11-xserver-utils xdotool imagemagick
-  pulseaudio pulseaudio-utils sox libsox-fmt-mp3 lame
-  python3
+runtime=(
+  libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n
+  libxcb1 libxcb-shm0 libxcb-randr0 libxcb-xinerama0 libwayland-client0
+  libsdl2-2.0-0 libsdl2-mixer-2.0-0 libcdio19 libcdio-cdda2 libcdio-paranoia2 libgif7
+  fonts-ipafont-gothic xdg-utils
 )
+build=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xinerama0-dev
+  libwayland-dev wayland-protocols
+  libsdl2-dev libsdl2-mixer-dev libcdio-dev libcdio-paranoia-dev libgif-dev libjpeg-dev
+)
+display=(xvfb x11-utils xdotool imagemagick fonts-dejavu-core)
+test=(
+  "${display[@]}" x11-xserver-utils openbox
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev bc
+  pulseaudio pulseaudio-utils sox libsox-fmt-mp3 lame
+  sway grim wtype swaybg
+  desktop-file-utils shellcheck python3
+)
+
+mode=install
+case "${1:-}" in
+  --check | --warn | --list) mode=${1#--}; shift ;;
+esac
+[[ $# -gt 0 ]] || { echo "usage: scripts/deps.sh [--check | --warn | --list] runtime|build|test|display..." >&2; exit 2; }
+
+packages=()
+for list in "$@"; do
+  case "$list" in
+    runtime) packages+=("${runtime[@]}") ;;
+    build) packages+=("${build[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    display) packages+=("${display[@]}") ;;
+    *) echo "scripts/deps.sh: no list \"$list\" (runtime, build, test, display)" >&2; exit 2 ;;
+  esac
+done
+
+if [[ $mode == list ]]; then
+  printf '%s\n' "${packages[@]}" | sort -u
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,6 +62,17 @@ for p in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+
+case "$mode" in
+  check)
+    echo "Tessal needs these Debian packages first. Install them with:" >&2
+    echo "  sudo apt-get install ${missing[*]}" >&2
+    exit 1 ;;
+  warn)
+    echo "Note: the installed Tessal will also need: sudo apt-get install ${missing[*]}" >&2
+    exit 0 ;;
+esac
 
 if [[ $(id -u) -eq 0 ]]; then
   echo "Installing: ${missing[*]}"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced: starts a private PulseAudio server with a null sink, so tests can record
 # what the program plays (parec on tessal_null.monitor). `tessal_stop_sound` ends it.
 tessal_start_sound() {
