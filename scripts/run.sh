@@ -41,7 +41,7 @@ convert -size 1280x720 xc:'#1d3557' \
   -fill '#a8dadc' -draw 'rectangle 0,520 1280,720' \
   -fill '#457b9d' -draw 'polygon 640,560 820,700 460,700' \
   -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
-  -fill black -pointsize 48 -annotate +120,260 'Tessal desktop' build/desktop.png
+  -fill black -pointsize 48 -annotate +120+260 'Tessal desktop' build/desktop.png
 display -window root build/desktop.png &
 sleep 1
 # shellcheck disable=SC2086
