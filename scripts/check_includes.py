@@ -38,7 +38,7 @@ EXTERNAL = [
     ("PkgConfig::SDL2", re.compile(r"^SDL\.h$")),
     ("PkgConfig::SDL2MIXER", re.compile(r"^SDL_mixer\.h$")),
     ("PkgConfig::CDIO", re.compile(r"^cdio/")),
-    ("tessal_gif", re.compile(r"^gif_lib\.h$")),
+    ("GIF::GIF", re.compile(r"^gif_lib\.h$")),
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 

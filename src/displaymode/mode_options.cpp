@@ -9,7 +9,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "startup/settings_record.h"
+#include "core/settings_record.h"
 
 namespace tessal {
 

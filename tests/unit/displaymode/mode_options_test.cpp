@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "displaymode/mode_options.h"
-#include "settings/dialog_logic.h"
-#include "startup/settings_record.h"
+#include "core/dialog_logic.h"
+#include "core/settings_record.h"
 
 namespace tessal {
 namespace {
