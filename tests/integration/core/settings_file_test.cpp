@@ -13,9 +13,9 @@
 
 #include "core/ini_profile.h"
 #include "x11/linux_process.h"
-#include "doubles/startup_doubles.h"
+#include "doubles/startup_fixture.h"
 
-namespace tessal::testing {
+namespace tessal::test {
 namespace {
 
 using std::string_literals::operator""s;
@@ -252,4 +252,4 @@ TEST(SettingsFolder, BesideTheExecutableWhenWritableOrAlreadyThere) {
 }
 
 }  // namespace
-}  // namespace tessal::testing
+}  // namespace tessal::test

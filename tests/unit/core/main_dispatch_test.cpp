@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "doubles/startup_doubles.h"
+#include "doubles/startup_fixture.h"
 
-namespace tessal::testing {
+namespace tessal::test {
 namespace {
 
 std::string Join(const Log& log) {
@@ -112,4 +112,4 @@ TEST(ModeLetter, IsTheSecondCharacterInUpperCase) {
 }
 
 }  // namespace
-}  // namespace tessal::testing
+}  // namespace tessal::test

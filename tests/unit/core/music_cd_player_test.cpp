@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "doubles/media_double.h"
+#include "doubles/scripted_media.h"
 #include "core/background_music.h"
 
 namespace tessal {

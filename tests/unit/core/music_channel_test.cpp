@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp932.h"
-#include "doubles/media_double.h"
+#include "doubles/scripted_media.h"
 #include "core/background_music.h"
 
 namespace tessal {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/cp932.h"
-#include "doubles/media_double.h"
+#include "doubles/recording_timers.h"
+#include "doubles/scripted_media.h"
 #include "core/background_music.h"
 #include "app/saver/saver_music.h"
 

@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "doubles/startup_doubles.h"
+#include "doubles/startup_fixture.h"
 
-namespace tessal::testing {
+namespace tessal::test {
 namespace {
 
 struct Expected {
@@ -155,4 +155,4 @@ TEST(SettingsPath, JoinsTheFolderAndTheNameWithTheSeparator) {
 }
 
 }  // namespace
-}  // namespace tessal::testing
+}  // namespace tessal::test

@@ -12,21 +12,9 @@
 
 #include "ui/skinned_button.h"
 #include "ui/fonts.h"
-#include "platform/pointer_query.h"
+#include "doubles/fake_pointer_query.h"
 
 namespace tessal::test {
-
-// The pointer where the test puts it: over `under`, or over nothing.
-class FakePointer : public PointerQuery {
- public:
-  bool GetCursorPos(int& x, int& y) override {
-    x = 10;
-    y = 20;
-    return true;
-  }
-  const void* WindowFromPoint(int, int) override { return under; }
-  const void* under = nullptr;
-};
 
 class FakeSite : public ContainerSite {
  public:
@@ -51,6 +39,8 @@ inline int TraceFace(QRgb p) { return (qBlue(p) - 16) / 32; }
 // A shown window holding one button with traceable pictures.
 struct ButtonHost {
   explicit ButtonHost(int w = 81, int h = 25) {
+    pointer.px = 10;
+    pointer.py = 20;
     window = std::make_unique<QWidget>();
     window->resize(300, 200);
     button = new Command(window.get(), pointer, site);

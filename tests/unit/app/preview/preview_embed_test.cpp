@@ -13,15 +13,20 @@
 
 #include "app/preview/preview_window.h"
 #include "core/settings_file.h"
-#include "doubles/startup_doubles.h"
+#include "doubles/fake_cursor.h"
+#include "doubles/fake_process.h"
+#include "doubles/fake_profile.h"
+#include "doubles/fake_system_parameters.h"
+#include "doubles/fake_window_finder.h"
+#include "doubles/log.h"
 
 namespace tessal {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using testing::Ended;
-using testing::Log;
+using test::Ended;
+using test::Log;
 
 constexpr uint32_t kSelf = 77;
 
@@ -114,11 +119,11 @@ class PreviewEmbed : public ::testing::Test {
 
   // One log for every double: a settings read, a saver flag or a cursor call would show.
   Log log;
-  testing::FakeWindows finder{log};
-  testing::FakeSystem system{log};
-  testing::FakeCursor cursor{log};
-  testing::FakeProfile profile{log};
-  testing::FakeProcess process{log};
+  test::FakeWindows finder{log};
+  test::FakeSystem system{log};
+  test::FakeCursor cursor{log};
+  test::FakeProfile profile{log};
+  test::FakeProcess process{log};
   TessalB b{StartupPlatform{finder, system, cursor, profile, process}};
   FakeHosts hosts{log};
   FakeForm form{log};

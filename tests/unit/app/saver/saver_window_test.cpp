@@ -9,66 +9,23 @@
 #include "ui/event_pump.h"
 #include "app/saver/saver_window.h"
 #include "core/settings_file.h"
+#include "doubles/fake_cursor.h"
+#include "doubles/fake_process.h"
+#include "doubles/fake_profile.h"
+#include "doubles/fake_system_parameters.h"
+#include "doubles/fake_window_finder.h"
+#include "doubles/log.h"
 
 namespace tessal {
 namespace {
 
-using Log = std::vector<std::string>;
-
-struct Ended {
-  int status;
-};
-
-class FakeSystem : public SystemParameters {
- public:
-  explicit FakeSystem(Log& log) : log_(log) {}
-  bool SystemParametersInfoA(uint32_t action, int32_t ui, void* pv, uint32_t ini) override {
-    log_.push_back("SPI " + std::to_string(action) + " " + std::to_string(ui) + " " +
-                   (pv ? "ptr" : "null") + " " + std::to_string(ini));
-    return true;
-  }
-  bool SaverRunning() const override { return false; }
-  void SaverWindowShown(uint32_t id) override {
-    shownId = id;
-    log_.push_back("shown");
-  }
-  uint32_t shownId = 0;
-
- private:
-  Log& log_;
-};
-
-class FakeProcess : public Process {
- public:
-  explicit FakeProcess(Log& log) : log_(log) {}
-  std::string ArgumentText() const override { return args; }
-  std::string ExecutableFolder() const override { return "/nowhere"; }
-  [[noreturn]] void EndNow(int status) override {
-    log_.push_back("end " + std::to_string(status));
-    throw Ended{status};
-  }
-  std::string args = "/s";
-
- private:
-  Log& log_;
-};
-
-struct NoWindows : WindowFinder {
-  uint32_t FindWindowA(std::string_view) override { return 0; }
-};
-struct NoCursor : CursorControl {
-  int ShowCursor(bool) override { return 0; }
-};
-struct NoProfile : Profile {
-  std::string GetPrivateProfileStringA(std::string_view, std::string_view, std::string_view f,
-                                       size_t, std::string_view) override {
-    return std::string(f);
-  }
-  bool WritePrivateProfileStringA(std::string_view, std::string_view, std::string_view,
-                                  std::string_view) override {
-    return false;
-  }
-};
+using test::Ended;
+using test::FakeCursor;
+using test::FakeProcess;
+using test::FakeProfile;
+using test::FakeSystem;
+using test::FakeWindows;
+using test::Log;
 
 class FakeMusic : public SaverMusic {
  public:
@@ -115,6 +72,8 @@ QImage Pattern(QSize s) {
 
 struct Rig {
   Rig(std::vector<int> taken = {}) : system(log), process(log), taken_(std::move(taken)) {
+    process.arguments = "/s";
+    process.folder = "/nowhere";
     b.Settings().MaxSwell = 30;
     b.Settings().PhaseStep = 5;
     b.Settings().SwellHold = 1;
@@ -148,9 +107,10 @@ struct Rig {
   Log log;
   FakeSystem system;
   FakeProcess process;
-  NoWindows finder;
-  NoCursor cursor;
-  NoProfile profile;
+  Log quiet;  // the window search, cursor and profile are not what these tests look at
+  FakeWindows finder{quiet};
+  FakeCursor cursor{quiet};
+  FakeProfile profile{quiet};
   TessalB b{StartupPlatform{finder, system, cursor, profile, process}};
   FakeScreen screen;
   EventPump pump;
@@ -237,7 +197,7 @@ TEST(TessalS, EndSaverStopsTheMusicAndRestoresTheFlagsOfItsMode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     Rig r;
-    r.process.args = c.args;
+    r.process.arguments = c.args;
     r.Loaded();
     EXPECT_EQ(r.Ending([&] { r.Window().EndSaver(); }), c.want);
     EXPECT_FALSE(r.Window().Running());

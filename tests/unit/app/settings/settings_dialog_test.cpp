@@ -12,79 +12,24 @@
 
 #include "core/cp932.h"
 #include "ui/event_pump.h"
-#include "platform/file_chooser.h"
-#include "platform/pointer_query.h"
-#include "platform/rect_animator.h"
-#include "platform/shell_open.h"
 #include "core/dialog_logic.h"
 #include "app/settings/settings_dialog.h"
 #include "core/zoom.h"
-#include "doubles/startup_doubles.h"
+#include "doubles/fake_file_chooser.h"
+#include "doubles/fake_pointer_query.h"
+#include "doubles/fake_rect_animator.h"
+#include "doubles/fake_shell_open.h"
+#include "doubles/startup_fixture.h"
 
 namespace tessal {
 namespace {
 
 using ::testing::ElementsAre;
-
-class FakePointer : public PointerQuery {
- public:
-  bool GetCursorPos(int& x, int& y) override {
-    x = px;
-    y = py;
-    return ok;
-  }
-  const void* WindowFromPoint(int, int) override { return nullptr; }
-  int px = 500, py = 300;
-  bool ok = true;
-};
-
-class FakeRects : public WindowRectQuery {
- public:
-  bool GetWindowRect(const void*, ScreenRect& r) override {
-    r = rect;
-    return true;
-  }
-  ScreenRect rect{314, 113, 710, 540};
-};
-
-class FakeAnimator : public RectAnimator {
- public:
-  struct Call {
-    int kind;
-    ScreenRect from, to;
-  };
-  bool DrawAnimatedRects(const void*, int kind, const ScreenRect& from, const ScreenRect& to) override {
-    calls.push_back({kind, from, to});
-    return true;
-  }
-  std::vector<Call> calls;
-};
-
-class FakeFiles : public FileChooser {
- public:
-  int GetOpenFileNameA(const OpenFileRequest& r, std::string& path) override {
-    requests.push_back(r);
-    if (answer.empty()) return 0;
-    path = answer;
-    return 1;
-  }
-  std::string answer;
-  std::vector<OpenFileRequest> requests;
-};
-
-class FakeShell : public ShellOpen {
- public:
-  intptr_t ShellExecuteA(const void* owner, std::string_view op, std::string_view file,
-                         std::string_view params, std::string_view dir, int show) override {
-    const QCursor* c = QGuiApplication::overrideCursor();
-    cursorDuringCall = c ? c->shape() : Qt::ArrowCursor;
-    calls.push_back(std::string(op) + "|" + std::string(file) + "|" + std::string(params) + "|" +
-                    std::string(dir) + "|" + std::to_string(show) + (owner ? "|owner" : "|none"));
-    return 42;
-  }
-  std::vector<std::string> calls;
-  Qt::CursorShape cursorDuringCall = Qt::ArrowCursor;
-};
+using test::FakeAnimator;
+using test::FakeFiles;
+using test::FakePointer;
+using test::FakeRects;
+using test::FakeShell;
 
 // ---- arithmetic -----------------------------------------------------------------------
 
@@ -117,7 +62,7 @@ TEST(DialogArithmetic, TexturePositionsPassTheEdgeOnceInEachDirection) {
 // ---- the zoom animation -----------------------------------------------------------------
 
 TEST(Zoom, OpensFromThePointerAndClosesBackToIt) {
-  testing::StartupFixture f;
+  test::StartupFixture f;
   FakePointer pointer;
   FakeRects rects;
   FakeAnimator animator;
@@ -140,7 +85,7 @@ TEST(Zoom, PointerThatCannotBeRead) {
     int16_t wantX, wantY;
   } const cases[] = {{false, 500, 300, 0, 0}, {true, 40000, 300, 0, 300}, {true, -5, -70000, -5, 0}};
   for (const Case& c : cases) {
-    testing::StartupFixture f;
+    test::StartupFixture f;
     FakePointer pointer;
     pointer.ok = c.ok;
     pointer.px = c.x;
@@ -153,7 +98,7 @@ TEST(Zoom, PointerThatCannotBeRead) {
 
 // ---- saving -------------------------------------------------------------------------------
 
-std::vector<std::string> Writes(const testing::FakeProfile& p) {
+std::vector<std::string> Writes(const test::FakeProfile& p) {
   std::vector<std::string> out;
   for (const auto& w : p.writes) out.push_back(Cp932ToUtf8(w.key) + "=" + Cp932ToUtf8(w.value));
   return out;
@@ -167,7 +112,7 @@ TEST(SaveSettings, FourWritesInOrderWithTheRepeatTextRule) {
                      {"12", " 12"}, {" 7 ", " 7"}, {"99999", " 3"}, {"-2", "-2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    testing::StartupFixture f;
+    test::StartupFixture f;
     f.b.Settings() = {30, 5, 1, 1, 3, "/music/wave.mp3"};
     SaveSettings(f.b, 35, c.text);
     EXPECT_THAT(Writes(f.profile), ElementsAre("最大のうねり= 35", "BGM区分= 1",
@@ -182,7 +127,7 @@ TEST(SaveSettings, FourWritesInOrderWithTheRepeatTextRule) {
 }
 
 TEST(SaveSettings, KeysAreCodePage932AndAnEmptyFileIsWrittenEmpty) {
-  testing::StartupFixture f;
+  test::StartupFixture f;
   f.b.Settings() = {30, 5, 1, 2, 0, ""};
   SaveSettings(f.b, 20, "");
   ASSERT_EQ(f.profile.writes.size(), 4u);
@@ -196,7 +141,7 @@ TEST(SaveSettings, KeysAreCodePage932AndAnEmptyFileIsWrittenEmpty) {
 // ---- the dialog on the offscreen platform ------------------------------------------------
 
 struct DialogFixture {
-  testing::StartupFixture start;
+  test::StartupFixture start;
   FakePointer pointer;
   FakeRects rects;
   FakeAnimator animator;

@@ -1,5 +1,5 @@
 #pragma once
-// A scripted media interface: records every call and answers from a script.
+// ScriptedMedia: a MediaControl that records every call and answers from a script.
 
 #include <cstring>
 #include <map>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/media_control.h"
-#include "app/saver/saver_music.h"
 
 namespace tessal::test {
 
@@ -72,15 +71,6 @@ class ScriptedMedia : public MediaControl {
   }
   void Fail(const std::string& command, uint32_t code) { script[command] = {code, ""}; }
   void Say(const std::string& command, const std::string& text) { script[command] = {0, text}; }
-};
-
-class RecordingTimers : public SaverTimers {
- public:
-  bool timer1 = false;
-  bool timer2 = false;
-  void SetTimer1Enabled(bool on) override { timer1 = on; }
-  void SetTimer2Enabled(bool on) override { timer2 = on; }
-  bool Timer2Enabled() const override { return timer2; }
 };
 
 }  // namespace tessal::test
