@@ -7,7 +7,7 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
+#include "x11/xcb_reply.h"
 
 namespace tessal {
 
@@ -41,32 +41,19 @@ bool X11HostWindows::Connected() const { return c_ != nullptr; }
 
 std::optional<WindowRect> X11HostWindows::GetWindowRect(uint32_t window) {
   if (!c_ || window == 0) return std::nullopt;
-  xcb_generic_error_t* err = nullptr;
-  xcb_get_geometry_reply_t* g =
-      xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), &err);
-  std::free(err);
+  const auto g = XcbAsk(xcb_get_geometry_reply, c_, xcb_get_geometry(c_, window));
   if (!g) return std::nullopt;
   // A pixmap id answers GetGeometry too; only a window has attributes.
-  xcb_get_window_attributes_reply_t* a =
-      xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), &err);
-  std::free(err);
-  if (!a) {
-    std::free(g);
+  if (!XcbAsk(xcb_get_window_attributes_reply, c_, xcb_get_window_attributes(c_, window)))
     return std::nullopt;
-  }
-  std::free(a);
   WindowRect r;
-  xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
-      c_, xcb_translate_coordinates(c_, window, g->root, 0, 0), &err);
-  std::free(err);
-  if (t) {
+  if (const auto t = XcbAsk(xcb_translate_coordinates_reply, c_,
+                            xcb_translate_coordinates(c_, window, g->root, 0, 0))) {
     r.left = t->dst_x;
     r.top = t->dst_y;
-    std::free(t);
   }
   r.right = r.left + g->width;
   r.bottom = r.top + g->height;
-  std::free(g);
   DrainEvents();
   return r;
 }
@@ -101,19 +88,16 @@ bool X11HostWindows::Watch(uint32_t host, std::function<void()> gone,
   gone_ = std::move(gone);
   resized_ = std::move(resized);
   const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-  xcb_generic_error_t* err =
-      xcb_request_check(c_, xcb_change_window_attributes_checked(c_, host, XCB_CW_EVENT_MASK, &mask));
-  if (err) {
-    std::free(err);
+  if (XcbError(xcb_request_check(c_, xcb_change_window_attributes_checked(
+          c_, host, XCB_CW_EVENT_MASK, &mask))))
     return false;
-  }
   // The size as it is now, so that only a change is reported; and a host that was
   // unmapped before the watch began is caught too.
-  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, host), nullptr);
+  const XcbReply<xcb_get_geometry_reply_t> g(
+      xcb_get_geometry_reply(c_, xcb_get_geometry(c_, host), nullptr));
   if (!g) return false;
   width_ = g->width;
   height_ = g->height;
-  std::free(g);
 
   unmapTimer_ = std::make_unique<QTimer>();
   unmapTimer_->setSingleShot(true);
@@ -129,12 +113,9 @@ bool X11HostWindows::Watch(uint32_t host, std::function<void()> gone,
 }
 
 bool X11HostWindows::HostMapped() {
-  xcb_get_window_attributes_reply_t* a =
-      xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, host_), nullptr);
-  if (!a) return false;
-  const bool mapped = a->map_state != XCB_MAP_STATE_UNMAPPED;
-  std::free(a);
-  return mapped;
+  const XcbReply<xcb_get_window_attributes_reply_t> a(
+      xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, host_), nullptr));
+  return a && a->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 
 void X11HostWindows::Gone() {
@@ -153,8 +134,9 @@ void X11HostWindows::DrainEvents() {
       Gone();
       return;
     }
-    xcb_generic_event_t* e = xcb_poll_for_event(c_);
-    if (!e) return;
+    const XcbEvent event(xcb_poll_for_event(c_));
+    if (!event) return;
+    xcb_generic_event_t* e = event.get();
     switch (e->response_type & 0x7f) {
       case XCB_DESTROY_NOTIFY:
         if (reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window == host_) Gone();
@@ -179,7 +161,6 @@ void X11HostWindows::DrainEvents() {
       default:
         break;
     }
-    std::free(e);
   }
 }
 

@@ -25,7 +25,6 @@ uint32_t Swap(uint32_t v) {
 }  // namespace
 
 X11Canvas::~X11Canvas() {
-  for (xcb_generic_event_t* ev : held_) std::free(ev);
   if (c_) {
     shm_.reset();
     if (gc_) xcb_free_gc(c_, gc_);
@@ -60,9 +59,8 @@ std::unique_ptr<X11Canvas> X11Canvas::Open(uint32_t window, std::string& error,
 
   // Our own event mask on someone else's window: structure changes only, never input.
   const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-  if (xcb_generic_error_t* e = xcb_request_check(
-          c, xcb_change_window_attributes_checked(c, canvas->window_, XCB_CW_EVENT_MASK, &mask))) {
-    std::free(e);
+  if (XcbError(xcb_request_check(
+          c, xcb_change_window_attributes_checked(c, canvas->window_, XCB_CW_EVENT_MASK, &mask)))) {
     error = "there is no window " + Hex(canvas->window_) + " on the display";
     return nullptr;
   }
@@ -158,15 +156,15 @@ bool X11Canvas::Put(const QImage& frame) {
   // with the shared segment) before the next is made, so a slow server slows us down
   // instead of piling frames up.
   if (shmUsable_ && PutShared(frame, width, height)) {
-    if (!shm_->Wait([this](xcb_generic_event_t* ev) { held_.push_back(ev); }) &&
+    if (!shm_->Wait([this](XcbEvent ev) { held_.push_back(std::move(ev)); }) &&
         !xcb_connection_has_error(c_)) {
       // Refused (the window changed under it): this frame goes the plain way.
       PutRequests(frame, width, height);
-      std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+      XcbSync(c_);
     }
   } else {
     PutRequests(frame, width, height);
-    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    XcbSync(c_);
   }
   return !xcb_connection_has_error(c_);
 }
@@ -235,14 +233,15 @@ void X11Canvas::PutRequests(const QImage& frame, int width, int height) {
 CanvasEvents X11Canvas::Drain() {
   CanvasEvents events;
   while (true) {
-    xcb_generic_event_t* ev = nullptr;
+    XcbEvent event;
     if (!held_.empty()) {
-      ev = held_.front();
+      event = std::move(held_.front());
       held_.pop_front();
     } else {
-      ev = xcb_poll_for_event(c_);
+      event.reset(xcb_poll_for_event(c_));
     }
-    if (!ev) break;
+    if (!event) break;
+    const xcb_generic_event_t* ev = event.get();
     const uint8_t type = ev->response_type & 0x7f;
     if (type == 0) {
       const auto* e = reinterpret_cast<const xcb_generic_error_t*>(ev);
@@ -260,7 +259,6 @@ CanvasEvents X11Canvas::Drain() {
         if (size != size_) events.resized = size;
       }
     }
-    std::free(ev);
   }
   if (xcb_connection_has_error(c_)) events.gone = true;
   if (events.resized && !events.gone) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "x11/shm_image.h"
+#include "x11/xcb_reply.h"
 
 namespace tessal {
 
@@ -79,7 +80,7 @@ class X11Canvas {
   bool shmUsable_ = false;
   std::unique_ptr<X11ShmImage> shm_;
   // Events that arrived while a put was waited for: Drain sees them first.
-  std::deque<xcb_generic_event_t*> held_;
+  std::deque<XcbEvent> held_;
 };
 
 }  // namespace tessal

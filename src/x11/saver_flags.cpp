@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "x11/xcb_reply.h"
+
 namespace tessal {
 
 namespace {
@@ -63,14 +65,12 @@ void X11SaverFlags::SaverWindowShown(uint32_t windowId) {
                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
                             XCB_CURRENT_TIME);
     if (!keyboardGrabbed_) {
-      xcb_grab_keyboard_reply_t* r = xcb_grab_keyboard_reply(c, kc, nullptr);
+      const XcbReply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(c, kc, nullptr));
       keyboardGrabbed_ = r && r->status == XCB_GRAB_STATUS_SUCCESS;
-      std::free(r);
     }
     if (!pointerGrabbed_) {
-      xcb_grab_pointer_reply_t* r = xcb_grab_pointer_reply(c, pc, nullptr);
+      const XcbReply<xcb_grab_pointer_reply_t> r(xcb_grab_pointer_reply(c, pc, nullptr));
       pointerGrabbed_ = r && r->status == XCB_GRAB_STATUS_SUCCESS;
-      std::free(r);
     }
     if (Grabbed() || std::chrono::steady_clock::now() >= deadline) return;
     std::this_thread::sleep_for(kGrabRetry);

@@ -62,12 +62,11 @@ bool X11ShmImage::Allocate(size_t bytes) {
     return false;
   }
   const uint32_t seg = xcb_generate_id(c_);
-  xcb_generic_error_t* e =
-      xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, static_cast<uint32_t>(id), 1));
+  const XcbError e(
+      xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, static_cast<uint32_t>(id), 1)));
   // Marked for removal at once: it goes when both sides have let go, even after a crash.
   shmctl(id, IPC_RMID, nullptr);
   if (e || xcb_connection_has_error(c_)) {  // a display on another machine cannot share it
-    std::free(e);
     shmdt(addr);
     return false;
   }
@@ -123,19 +122,16 @@ bool X11ShmImage::Consume(const xcb_generic_event_t* event) {
   return true;
 }
 
-bool X11ShmImage::Wait(const std::function<void(xcb_generic_event_t*)>& other) {
+bool X11ShmImage::Wait(const std::function<void(XcbEvent)>& other) {
   // The server sends either the completion or an error for the put, so this ends unless
   // the server hangs; a broken connection ends it too.
   while (busy_) {
-    xcb_generic_event_t* ev = xcb_wait_for_event(c_);
+    XcbEvent ev(xcb_wait_for_event(c_));
     if (!ev) {
       busy_ = false;
       return false;
     }
-    if (Consume(ev) || !other)
-      std::free(ev);
-    else
-      other(ev);
+    if (!Consume(ev.get()) && other) other(std::move(ev));
   }
   return !failed_ && !xcb_connection_has_error(c_);
 }
@@ -198,10 +194,8 @@ bool X11ShmPresenter::UseWindow(uint32_t window) {
   if (depth_ < 24 || !thirtyTwoBits || !rgb) return false;
   gc_ = xcb_generate_id(c_);
   const uint32_t noExposures = 0;
-  xcb_generic_error_t* e = xcb_request_check(
-      c_, xcb_create_gc_checked(c_, gc_, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures));
-  if (e) {
-    std::free(e);
+  if (XcbError(xcb_request_check(
+          c_, xcb_create_gc_checked(c_, gc_, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures)))) {
     gc_ = 0;
     return false;
   }

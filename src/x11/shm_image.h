@@ -13,15 +13,9 @@
 #include <memory>
 
 #include "core/block_copy.h"
+#include "x11/xcb_reply.h"
 
 namespace tessal {
-
-// An xcb reply, freed as xcb wants.
-struct XcbFree {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using XcbReply = std::unique_ptr<T, XcbFree>;
 
 class X11ShmImage {
  public:
@@ -56,7 +50,7 @@ class X11ShmImage {
   // Waits until the server is done with the last put. Events that are not about it are
   // handed to `other` (which then owns them), or freed when it is empty. False when the
   // server refused the put or the connection broke; the memory is free again either way.
-  bool Wait(const std::function<void(xcb_generic_event_t*)>& other = {});
+  bool Wait(const std::function<void(XcbEvent)>& other = {});
   // Whether `event` (taken from the connection elsewhere) is the completion or the error of
   // our put; then the put is over. The event stays the caller's.
   bool Consume(const xcb_generic_event_t* event);

@@ -7,20 +7,15 @@
 #include <vector>
 
 #include "core/cp932.h"
+#include "x11/xcb_reply.h"
 
 namespace tessal {
 
 namespace {
 
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
 uint32_t InternAtom(xcb_connection_t* c, const char* name) {
   const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::char_traits<char>::length(name)), name);
-  Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, cookie, nullptr));
+  XcbReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, cookie, nullptr));
   return r ? r->atom : 0;
 }
 
@@ -105,14 +100,14 @@ uint32_t X11WindowFinder::FindByTitle(std::string_view title) {
     std::vector<xcb_window_t> next;
     for (size_t i = 0; i < level.size(); ++i) {
       // Every reply is collected, even after a hit, so none is left queued.
-      Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, trees[i], nullptr));
+      XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, trees[i], nullptr));
       if (tree) {
         const xcb_window_t* kids = xcb_query_tree_children(tree.get());
         next.insert(next.end(), kids, kids + xcb_query_tree_children_length(tree.get()));
       }
       if (roots) continue;
-      Reply<xcb_get_property_reply_t> net(xcb_get_property_reply(c_, netNames[i], nullptr));
-      Reply<xcb_get_property_reply_t> plain(xcb_get_property_reply(c_, names[i], nullptr));
+      XcbReply<xcb_get_property_reply_t> net(xcb_get_property_reply(c_, netNames[i], nullptr));
+      XcbReply<xcb_get_property_reply_t> plain(xcb_get_property_reply(c_, names[i], nullptr));
       if (found) continue;
       if (net && net->type == utf8String_ && net->value_len > 0) {
         if (PropertyText(net.get()) == title) found = level[i];

@@ -7,9 +7,10 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "x11/xcb_reply.h"
 
 namespace tessal {
 
@@ -17,11 +18,8 @@ namespace {
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-  xcb_atom_t atom = XCB_ATOM_NONE;
-  if (reply) atom = reply->atom;
-  free(reply);
-  return atom;
+  const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 }  // namespace
@@ -39,10 +37,9 @@ void SkipTaskbar(QWidget& window) {
   // Keep whatever states are already set; Qt adds its own to the same list when mapping.
   std::vector<xcb_atom_t> atoms;
   auto cookie = xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64);
-  if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
-    const auto* a = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-    atoms.assign(a, a + xcb_get_property_value_length(reply) / 4);
-    free(reply);
+  if (const XcbReply<xcb_get_property_reply_t> reply{xcb_get_property_reply(c, cookie, nullptr)}) {
+    const auto* a = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    atoms.assign(a, a + xcb_get_property_value_length(reply.get()) / 4);
   }
   for (xcb_atom_t wanted : {skipTaskbar, skipPager})
     if (wanted != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), wanted) == atoms.end())

@@ -6,19 +6,16 @@
 #include <QtCore/QThread>
 #include <QtGui/QPainter>
 
-#include <xcb/xcb.h>
-
 #include <chrono>
 #include <stdexcept>
+
+#include "support/xcb_client.h"
 
 namespace tessal::e2e {
 
 bool HaveDisplay() {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  const bool ok = c && !xcb_connection_has_error(c);
-  if (c) xcb_disconnect(c);
-  return ok;
+  return XClient().Connected();
 }
 
 QString TessalExe() {

@@ -24,100 +24,15 @@
 #include "displaymode/mode_scene.h"
 #include "x11/mode_canvas.h"
 #include "support/e2e.h"
+#include "support/xcb_client.h"
 
 namespace tessal {
 namespace {
 
 using e2e::Child;
 
-// Magenta: a colour the patterned desktop never has, so untouched host pixels show.
-constexpr uint32_t kHostBackground = 0xff00ff;
-
-// A small xcb client of the test's own: host windows, pixmaps, pictures of windows.
-class XClient {
- public:
-  XClient() : c_(xcb_connect(nullptr, nullptr)) {
-    screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-  }
-  ~XClient() { xcb_disconnect(c_); }
-  xcb_connection_t* C() { return c_; }
-  xcb_screen_t* Screen() { return screen_; }
-
-  // A mapped host window. `seeThrough`: no background of its own, so until something
-  // draws in it, it shows the desktop beneath (and the desktop's photograph is the
-  // desktop); otherwise it is filled with kHostBackground.
-  uint32_t MakeHost(int x, int y, int w, int h, bool seeThrough = false) {
-    const uint32_t id = xcb_generate_id(c_);
-    const uint32_t values[] = {seeThrough ? uint32_t{XCB_BACK_PIXMAP_NONE} : kHostBackground, 1};
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, id, screen_->root, static_cast<int16_t>(x),
-                      static_cast<int16_t>(y), static_cast<uint16_t>(w), static_cast<uint16_t>(h),
-                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
-                      (seeThrough ? XCB_CW_BACK_PIXMAP : XCB_CW_BACK_PIXEL) | XCB_CW_OVERRIDE_REDIRECT,
-                      values);
-    xcb_map_window(c_, id);
-    Sync();
-    return id;
-  }
-
-  void Resize(uint32_t window, int w, int h) {
-    const uint32_t values[] = {static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
-    xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
-    Sync();
-  }
-
-  void Destroy(uint32_t window) {
-    xcb_destroy_window(c_, window);
-    Sync();
-  }
-
-  // Leaves a screenshot pixmap on the window, as XScreenSaver 6 does.
-  uint32_t SetScreenshot(uint32_t window, const QImage& picture) {
-    const uint32_t pixmap = xcb_generate_id(c_);
-    xcb_create_pixmap(c_, screen_->root_depth, pixmap, window,
-                      static_cast<uint16_t>(picture.width()), static_cast<uint16_t>(picture.height()));
-    const uint32_t gc = xcb_generate_id(c_);
-    xcb_create_gc(c_, gc, pixmap, 0, nullptr);
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); ++y)
-      xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<uint16_t>(rgb.width()), 1,
-                    0, static_cast<int16_t>(y), 0, screen_->root_depth,
-                    static_cast<uint32_t>(rgb.width() * 4), rgb.constScanLine(y));
-    xcb_free_gc(c_, gc);
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, 23, "_SCREENSAVER_SCREENSHOT"), nullptr);
-    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_PIXMAP, 32, 1,
-                        &pixmap);
-    std::free(atom);
-    Sync();
-    return pixmap;
-  }
-
-  // What the window shows (RGB, top byte cleared).
-  QImage Picture(uint32_t drawable, int w, int h) {
-    xcb_get_image_reply_t* r = xcb_get_image_reply(
-        c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, static_cast<uint16_t>(w),
-                          static_cast<uint16_t>(h), ~0u),
-        nullptr);
-    QImage image;
-    if (r && xcb_get_image_data_length(r) >= w * h * 4) {
-      image = QImage(w, h, QImage::Format_RGB32);
-      for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        std::memcpy(row, xcb_get_image_data(r) + static_cast<ptrdiff_t>(y) * w * 4,
-                    static_cast<size_t>(w) * 4);
-        for (int x = 0; x < w; ++x) row[x] &= 0xffffffu;
-      }
-    }
-    std::free(r);
-    return image;
-  }
-
-  void Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
-
- private:
-  xcb_connection_t* c_;
-  xcb_screen_t* screen_;
-};
+using e2e::kHostBackground;
+using e2e::XClient;
 
 // The share of pixels of `a` within `tolerance` per channel of `b`'s.
 double Agreement(const QImage& a, const QImage& b, int tolerance = 24) {

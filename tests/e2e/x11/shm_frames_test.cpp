@@ -12,59 +12,13 @@
 
 #include "x11/shm_image.h"
 #include "support/e2e.h"
+#include "support/xcb_client.h"
 
 namespace tessal {
 namespace {
 
-constexpr uint32_t kBackground = 0xff00ff;
-
-// The test's own connection, standing in for the toolkit's: it owns the windows.
-class Windows {
- public:
-  Windows() : c_(xcb_connect(nullptr, nullptr)) {
-    screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-  }
-  ~Windows() { xcb_disconnect(c_); }
-  xcb_connection_t* C() { return c_; }
-
-  uint32_t Make(int w, int h, bool inputOnly = false) {
-    const uint32_t id = xcb_generate_id(c_);
-    const uint32_t values[] = {kBackground, 1};
-    xcb_create_window(c_, inputOnly ? 0 : XCB_COPY_FROM_PARENT, id, screen_->root, 0, 0,
-                      static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0,
-                      inputOnly ? XCB_WINDOW_CLASS_INPUT_ONLY : XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen_->root_visual,
-                      inputOnly ? XCB_CW_OVERRIDE_REDIRECT
-                                : XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
-                      inputOnly ? values + 1 : values);
-    xcb_map_window(c_, id);
-    Sync();
-    return id;
-  }
-  void Destroy(uint32_t id) {
-    xcb_destroy_window(c_, id);
-    Sync();
-  }
-  // The window's pixels, rows of w, the top byte cleared.
-  std::vector<uint32_t> Pixels(uint32_t id, int w, int h) {
-    XcbReply<xcb_get_image_reply_t> r(xcb_get_image_reply(
-        c_,
-        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, static_cast<uint16_t>(w),
-                      static_cast<uint16_t>(h), ~0u),
-        nullptr));
-    std::vector<uint32_t> out;
-    if (!r || xcb_get_image_data_length(r.get()) < w * h * 4) return out;
-    out.resize(static_cast<size_t>(w) * h);
-    std::memcpy(out.data(), xcb_get_image_data(r.get()), out.size() * 4);
-    for (uint32_t& p : out) p &= 0xffffffu;
-    return out;
-  }
-  void Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
-
- private:
-  xcb_connection_t* c_;
-  xcb_screen_t* screen_;
-};
+using e2e::kHostBackground;
+using e2e::XClient;
 
 void FillPattern(const PixelView& v, uint32_t seed) {
   for (int y = 0; y < v.height; ++y)
@@ -79,7 +33,7 @@ class ShmFrames : public ::testing::Test {
     presenter_ = X11ShmPresenter::Open();
     if (!presenter_) GTEST_SKIP() << "no MIT-SHM on this display";
   }
-  Windows x_;
+  XClient x_;
   std::shared_ptr<X11ShmPresenter> presenter_;
 };
 
@@ -98,7 +52,7 @@ TEST_F(ShmFrames, PutsTheRectangleExactlyAndTheMemoryIsFreeOnReturn) {
   const Case cases[] = {{0, 0, IW, IH, 0, 0}, {10, 5, 100, 60, 33, 41}, {IW - 1, IH - 1, 1, 1, W - 1, H - 1}};
   uint32_t seed = 1;
   for (const Case& c : cases) {
-    const uint32_t target = x_.Make(W, H);
+    const uint32_t target = x_.MakeHost(0, 0, W, H);
     FillPattern(v, seed);
     ASSERT_TRUE(presenter_->Present(*image, IW, IH, target, c.sx, c.sy, c.w, c.h, c.dx, c.dy));
     EXPECT_FALSE(image->Busy());
@@ -111,7 +65,7 @@ TEST_F(ShmFrames, PutsTheRectangleExactlyAndTheMemoryIsFreeOnReturn) {
       for (int x = 0; x < W; ++x) {
         const bool inside = x >= c.dx && x < c.dx + c.w && y >= c.dy && y < c.dy + c.h;
         const uint32_t want =
-            inside ? before[(y - c.dy + c.sy) * IW + (x - c.dx + c.sx)] & 0xffffffu : kBackground;
+            inside ? before[(y - c.dy + c.sy) * IW + (x - c.dx + c.sx)] & 0xffffffu : kHostBackground;
         if (shown[y * W + x] != want) ++wrong;
       }
     EXPECT_EQ(wrong, 0) << c.sx << "," << c.sy << " " << c.w << "x" << c.h << " at " << c.dx
@@ -126,7 +80,7 @@ TEST_F(ShmFrames, PutsTheRectangleExactlyAndTheMemoryIsFreeOnReturn) {
 TEST_F(ShmFrames, OnePutAtATimeAndOtherEventsAreHandedOn) {
   xcb_connection_t* c = x_.C();
   ASSERT_TRUE(X11ShmImage::Supported(c));
-  const uint32_t window = x_.Make(64, 32);
+  const uint32_t window = x_.MakeHost(0, 0, 64, 32);
   const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
   const uint32_t gc = xcb_generate_id(c);
@@ -151,10 +105,7 @@ TEST_F(ShmFrames, OnePutAtATimeAndOtherEventsAreHandedOn) {
   EXPECT_TRUE(image.Busy());
   EXPECT_FALSE(image.Put(window, gc, 24, 16, 16, 0, 0, 16, 16, 0, 0));  // still busy
   std::vector<uint8_t> handed;
-  EXPECT_TRUE(image.Wait([&](xcb_generic_event_t* ev) {
-    handed.push_back(ev->response_type & 0x7f);
-    std::free(ev);
-  }));
+  EXPECT_TRUE(image.Wait([&](XcbEvent ev) { handed.push_back(ev->response_type & 0x7f); }));
   EXPECT_FALSE(image.Busy());
   EXPECT_NE(std::find(handed.begin(), handed.end(), XCB_CONFIGURE_NOTIFY), handed.end());
   const std::vector<uint32_t> shown = x_.Pixels(window, 16, 16);
@@ -170,17 +121,17 @@ TEST_F(ShmFrames, RefusesWindowsThatCannotShowTheFrame) {
   std::shared_ptr<X11ShmImage> image = presenter_->NewImage(8, 8);
   ASSERT_TRUE(image);
   FillPattern(image->View(8, 8), 3);
-  const uint32_t gone = x_.Make(8, 8);
+  const uint32_t gone = x_.MakeHost(0, 0, 8, 8);
   x_.Destroy(gone);
-  const uint32_t inputOnly = x_.Make(8, 8, true);
-  const uint32_t good = x_.Make(8, 8);
+  const uint32_t inputOnly = x_.MakeInputOnly(0, 0, 8, 8);
+  const uint32_t good = x_.MakeHost(0, 0, 8, 8);
   ASSERT_TRUE(presenter_->Present(*image, 8, 8, good, 0, 0, 8, 8, 0, 0));
   for (const uint32_t bad : {gone, inputOnly, uint32_t{0}}) {
     EXPECT_FALSE(presenter_->Present(*image, 8, 8, bad, 0, 0, 8, 8, 0, 0)) << bad;
     EXPECT_FALSE(image->Busy());
   }
   // A window destroyed after it was used once: the put itself is refused.
-  const uint32_t used = x_.Make(8, 8);
+  const uint32_t used = x_.MakeHost(0, 0, 8, 8);
   ASSERT_TRUE(presenter_->Present(*image, 8, 8, used, 0, 0, 8, 8, 0, 0));
   x_.Destroy(used);
   EXPECT_FALSE(presenter_->Present(*image, 8, 8, used, 0, 0, 8, 8, 0, 0));

@@ -17,6 +17,8 @@
 
 #include <cstdlib>
 
+#include "support/xcb_client.h"
+
 namespace {
 
 class Installed : public ::testing::Test {
@@ -118,18 +120,10 @@ TEST_F(Installed, XScreenSaverDescriptionNamesTheInstalledMode) {
 // An installed copy in a folder its user cannot write keeps its settings in
 // $XDG_CONFIG_HOME/tessal: the display mode finds the music chosen there and plays it.
 TEST_F(Installed, ReadOnlyInstallReadsTheSettingsFromTheConfigFolder) {
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  const bool display = !xcb_connection_has_error(c);
-  if (!display) {
-    xcb_disconnect(c);
-    GTEST_SKIP() << "no X display";
-  }
+  tessal::e2e::XClient x;
+  if (!x.Connected()) GTEST_SKIP() << "no X display";
   // A window that is never mapped: the waves go nowhere visible.
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  const uint32_t window = xcb_generate_id(c);
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 64, 48, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-  xcb_flush(c);
+  const uint32_t window = x.CreateWindow(0, 0, 0, 64, 48);
 
   // The user's side: a home with the config folder, the tone, and where SDL writes.
   QTemporaryDir home;
@@ -183,8 +177,7 @@ TEST_F(Installed, ReadOnlyInstallReadsTheSettingsFromTheConfigFolder) {
   }
   mode.terminate();
   mode.waitForFinished(5000);
-  xcb_destroy_window(c, window);
-  xcb_disconnect(c);
+  x.Destroy(window);
   EXPECT_TRUE(loud) << mode.readAllStandardError().toStdString();
   // Nothing was written beside the installed programs.
   EXPECT_FALSE(QFileInfo::exists(Path("bin/Tessal.ini")));

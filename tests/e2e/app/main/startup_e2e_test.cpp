@@ -11,93 +11,13 @@
 #include <thread>
 
 #include "support/e2e.h"
+#include "support/xcb_client.h"
 #include "platform/system_parameters.h"
 #include "x11/saver_flags.h"
 #include "x11/window_finder.h"
 
 namespace tessal::e2e {
 namespace {
-
-// A plain X client of the test with one window, named as the case needs.
-class XClient {
- public:
-  XClient() : c_(xcb_connect(nullptr, nullptr)) {
-    screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-  }
-  ~XClient() { xcb_disconnect(c_); }
-  XClient(const XClient&) = delete;
-  XClient& operator=(const XClient&) = delete;
-
-  xcb_connection_t* Connection() const { return c_; }
-  xcb_window_t Root() const { return screen_->root; }
-
-  xcb_window_t CreateWindow(xcb_window_t parent = 0) {
-    const xcb_window_t w = xcb_generate_id(c_);
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, parent ? parent : screen_->root, 10, 10, 200,
-                      150, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
-    xcb_flush(c_);
-    return w;
-  }
-  void SetName(xcb_window_t w, const std::string& utf8NetName) {
-    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 8,
-                        static_cast<uint32_t>(utf8NetName.size()), utf8NetName.data());
-    xcb_flush(c_);
-  }
-  void SetWmName(xcb_window_t w, const std::string& latin1) {
-    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        static_cast<uint32_t>(latin1.size()), latin1.data());
-    xcb_flush(c_);
-  }
-  void Map(xcb_window_t w) {
-    xcb_map_window(c_, w);
-    Sync();
-  }
-  void Destroy(xcb_window_t w) {
-    xcb_destroy_window(c_, w);
-    Sync();
-  }
-  // A round trip, so everything sent before has been done by the server.
-  void Sync() {
-    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-  }
-  uint8_t TryGrabKeyboard() {
-    auto* r = xcb_grab_keyboard_reply(
-        c_, xcb_grab_keyboard(c_, 0, screen_->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr);
-    const uint8_t status = r ? r->status : 255;
-    std::free(r);
-    if (status == XCB_GRAB_STATUS_SUCCESS) {
-      xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
-      Sync();
-    }
-    return status;
-  }
-  // Waits for an event of this type on the connection.
-  bool WaitForEvent(uint8_t type, int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-      while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-        const bool hit = (e->response_type & 0x7F) == type;
-        std::free(e);
-        if (hit) return true;
-      }
-      SleepMs(10);
-    }
-    return false;
-  }
-
- private:
-  xcb_atom_t Atom(const char* name) {
-    auto* r = xcb_intern_atom_reply(
-        c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : 0;
-    std::free(r);
-    return a;
-  }
-
-  xcb_connection_t* c_;
-  xcb_screen_t* screen_;
-};
 
 class StartupE2E : public ::testing::Test {
  protected:
@@ -146,7 +66,7 @@ TEST_F(StartupE2E, TheSaversGrabKeepsInputFromOtherProgramsUntilStopped) {
   XClient saver, other;
   const xcb_window_t w = saver.CreateWindow();
   saver.Map(w);
-  X11SaverFlags flags([&] { return saver.Connection(); });
+  X11SaverFlags flags([&] { return saver.C(); });
 
   // No saver running: showing the window takes nothing.
   flags.SaverWindowShown(w);
@@ -170,7 +90,7 @@ TEST_F(StartupE2E, TheSaversGrabKeepsInputFromOtherProgramsUntilStopped) {
 TEST_F(StartupE2E, TheGrabWaitsForAWindowThatIsNotYetViewable) {
   XClient saver, mapper;
   const xcb_window_t w = saver.CreateWindow();
-  X11SaverFlags flags([&] { return saver.Connection(); });
+  X11SaverFlags flags([&] { return saver.C(); });
   flags.SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, -1, nullptr, 0);
   std::thread later([&] {
     SleepMs(200);

@@ -9,23 +9,15 @@
 #include <xcb/xcb.h>
 
 #include "support/e2e.h"
+#include "support/xcb_client.h"
 
 namespace tessal::e2e {
 namespace {
 
 // Whether a client of our own can take the keyboard now.
 bool KeyboardGrabbable() {
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  if (!c || xcb_connection_has_error(c)) return false;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  xcb_grab_keyboard_reply_t* r = xcb_grab_keyboard_reply(
-      c, xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-      nullptr);
-  const bool ok = r && r->status == XCB_GRAB_STATUS_SUCCESS;
-  free(r);
-  xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-  xcb_disconnect(c);
-  return ok;
+  XClient x;
+  return x.Connected() && x.TryGrabKeyboard() == XCB_GRAB_STATUS_SUCCESS;
 }
 
 double SameFraction(const QImage& a, const QImage& b) {

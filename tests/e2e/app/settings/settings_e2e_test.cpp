@@ -14,6 +14,7 @@
 
 #include "core/cp932.h"
 #include "support/e2e.h"
+#include "support/xcb_client.h"
 
 namespace tessal::e2e {
 namespace {
@@ -41,23 +42,7 @@ QByteArray Ini(const QString& folder, const char* kind, const char* repeat) {
 
 // What a window manager does for the close box: WM_DELETE_WINDOW through WM_PROTOCOLS.
 void SendDeleteWindow(unsigned long window) {
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  const auto atom = [c](const char* name) {
-    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : 0;
-    std::free(r);
-    return a;
-  };
-  xcb_client_message_event_t e{};
-  e.response_type = XCB_CLIENT_MESSAGE;
-  e.format = 32;
-  e.window = static_cast<xcb_window_t>(window);
-  e.type = atom("WM_PROTOCOLS");
-  e.data.data32[0] = atom("WM_DELETE_WINDOW");
-  e.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(c, 0, e.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
-  xcb_flush(c);
-  xcb_disconnect(c);
+  XClient().SendDeleteWindow(static_cast<xcb_window_t>(window));
 }
 
 class SettingsDialogE2E : public ::testing::Test {
