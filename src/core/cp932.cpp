@@ -17,12 +17,27 @@ size_t Utf8Length(unsigned char c) {
   return 1;
 }
 
+// An iconv conversion descriptor, closed when it goes out of scope.
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv has no CP932 conversion");
+  }
+  ~Iconv() { iconv_close(cd_); }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
 // Converts text, replacing what cannot be converted: `skip` gives the length of the
 // offending unit of input, `replacement` what is written in its place.
 std::string Convert(const char* to, const char* from, std::string_view in,
                     size_t (*skip)(const char*, size_t), std::string_view replacement) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv has no CP932 conversion");
+  const Iconv conversion(to, from);
+  iconv_t cd = conversion.get();
   std::string out;
   out.reserve(in.size() * 2 + 4);
   char buffer[1024];
@@ -43,7 +58,6 @@ std::string Convert(const char* to, const char* from, std::string_view in,
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
-  iconv_close(cd);
   return out;
 }
 

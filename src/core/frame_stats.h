@@ -12,7 +12,7 @@ namespace tessal {
 class FrameStats {
  public:
   // Off unless `path` is non-empty.
-  explicit FrameStats(std::string path = {}) : path_(std::move(path)) {}
+  explicit FrameStats(std::string path = {});
   // From the environment variable TESSAL_FRAME_STATS.
   static FrameStats FromEnvironment();
 
@@ -22,13 +22,19 @@ class FrameStats {
   // A composed frame went to the screen.
   void FramePresented();
   // Writes the figures as "name value" lines (times in seconds since the epoch, CPU in
-  // seconds of this process). False when off or the file cannot be written.
+  // seconds of this process). The times are measured on the monotonic clock from the
+  // moment the object was made, so a step of the wall clock does not bend the intervals
+  // between them. False when off or the file cannot be written.
   bool Write() const;
 
   int64_t Frames() const { return frames_; }
 
  private:
+  // Seconds since the epoch at the monotonic time t.
+  double Wall(double t) const { return wallAtStart_ + (t - monotonicAtStart_); }
+
   std::string path_;
+  double wallAtStart_ = 0, monotonicAtStart_ = 0;
   double shown_ = 0, firstFrame_ = 0, lastFrame_ = 0;
   double cpuFirstFrame_ = 0, cpuLastFrame_ = 0;
   int64_t frames_ = 0;

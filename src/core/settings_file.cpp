@@ -101,7 +101,7 @@ void TessalB::LoadSettings() {
   s.BgmFile = file;
   if (file.empty() || !FileExists(s.BgmFile)) {
     s.BgmFile.clear();
-    if (s.BgmKind == 2) s.BgmKind = 0;
+    if (s.Music() == MusicKind::File) s.SetMusic(MusicKind::None);
   }
 }
 

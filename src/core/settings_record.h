@@ -5,6 +5,10 @@
 
 namespace tessal {
 
+// What BgmKind asks for. The record keeps the number the settings file holds, whatever it
+// is (a kind of none of these plays nothing and is written back as it was read).
+enum class MusicKind : int16_t { None = 0, Cd = 1, File = 2 };
+
 // The user's settings and the two fixed wave values, zero and empty at process start,
 // filled once by LoadSettings. MaxSwell, PhaseStep and SwellHold belong to the main
 // module; BgmKind, BgmRepeat and BgmFile to the music module. Text is UTF-8.
@@ -15,6 +19,9 @@ struct SettingsRecord {
   int16_t BgmKind = 0;
   int16_t BgmRepeat = 0;
   std::string BgmFile;
+
+  MusicKind Music() const { return static_cast<MusicKind>(BgmKind); }
+  void SetMusic(MusicKind kind) { BgmKind = static_cast<int16_t>(kind); }
 };
 
 }  // namespace tessal

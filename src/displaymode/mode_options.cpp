@@ -196,7 +196,8 @@ void ApplyModeOptions(const ModeOptions& options, SettingsRecord& settings) {
   if (options.bgmKind) settings.BgmKind = *options.bgmKind;
   if (options.bgmRepeat) settings.BgmRepeat = *options.bgmRepeat;
   if (options.bgmFile) settings.BgmFile = *options.bgmFile;
-  if (settings.BgmKind == 2 && settings.BgmFile.empty()) settings.BgmKind = 0;
+  if (settings.Music() == MusicKind::File && settings.BgmFile.empty())
+    settings.SetMusic(MusicKind::None);
 }
 
 }  // namespace tessal

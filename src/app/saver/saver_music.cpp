@@ -17,10 +17,10 @@ class Wiring : public SaverMusic {
       : settings_(settings), timers_(timers), bgm_(settings, media) {}
 
   void MusicStart() override {
-    if (settings_.BgmKind == 1) {
+    if (settings_.Music() == MusicKind::Cd) {
       bgm_.CdOpen();
       timers_.SetTimer2Enabled(true);
-    } else if (settings_.BgmKind == 2) {
+    } else if (settings_.Music() == MusicKind::File) {
       if (FileKind(settings_.BgmFile) == "WAV") bgm_.WavPlay();
       if (FileKind(settings_.BgmFile) == "MP3") {
         bgm_.Mp3Play();
@@ -30,7 +30,7 @@ class Wiring : public SaverMusic {
   }
 
   bool KeyRule(int virtualKey) override {
-    if (settings_.BgmKind != 1) return false;
+    if (settings_.Music() != MusicKind::Cd) return false;
     if (virtualKey == kVkLeft) {
       bgm_.CdPlayPrevious();
       return true;
@@ -54,7 +54,7 @@ class Wiring : public SaverMusic {
       timers_.SetTimer2Enabled(false);
       bgm_.CdStop();
     }
-    if (settings_.BgmKind == 2) {
+    if (settings_.Music() == MusicKind::File) {
       if (FileKind(settings_.BgmFile) == "WAV") bgm_.WavStop();
       if (FileKind(settings_.BgmFile) == "MP3") bgm_.Mp3Stop();
     }
