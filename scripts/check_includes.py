@@ -39,6 +39,10 @@ EXTERNAL = [
     ("PkgConfig::SDL2MIXER", re.compile(r"^SDL_mixer\.h$")),
     ("PkgConfig::CDIO", re.compile(r"^cdio/")),
     ("GIF::GIF", re.compile(r"^gif_lib\.h$")),
+    ("PkgConfig::WAYLAND_CLIENT", re.compile(r"^wayland-client\.h$")),
+    ("PkgConfig::XKBCOMMON", re.compile(r"^xkbcommon/")),
+    # The protocol code wayland-scanner writes at build time (src/wayland/CMakeLists.txt).
+    ("tessal_wayland_protocols", re.compile(r"^[a-z-]+-v1-client\.h$|^(viewporter|xdg-shell)-client\.h$")),
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 

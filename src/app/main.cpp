@@ -20,14 +20,14 @@
 #include "app/settings/settings_mode.h"
 #include "app/preview/preview_window.h"
 #include "core/settings_file.h"
+#include "app/saver/wayland_saver.h"
+#include "wayland/wayland_connection.h"
 
 namespace {
 
-// Whether Qt can open its platform: on X11 the server must accept a connection, which
-// is tested here because Qt aborts when it cannot connect.
-bool PlatformAvailable() {
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if (!platform.isEmpty() && !platform.startsWith("xcb")) return true;
+// Whether an X server accepts a connection (tested here because Qt aborts when it
+// cannot connect).
+bool XDisplayAvailable() {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) return false;
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -44,45 +44,82 @@ class QtModeWindows : public tessal::ModeWindows {
       : b_(b), cursor_(cursor), argv_{programName, nullptr} {}
 
   void RunPreview(std::string_view argumentText) override {
-    EnsureApplication();
+    // The preview is embedded in an X11 window named by its handle.
+    if (!ChosenPlatform() && !XDisplayAvailable() && WaylandSession()) {
+      std::fputs("tessal: the preview (/p) needs an X11 display; this Wayland session has none\n",
+                 stderr);
+      b_.Platform().process.EndNow(1);
+    }
+    EnsureApplication(false);
     tessal::RunPreviewWindow(b_, argumentText);
   }
   void ShowSettingsModal() override {
-    EnsureApplication();
+    EnsureApplication(true);
     tessal::ShowSettingsDialogModal(b_);
   }
   void LoadSaver() override {
-    EnsureApplication();
+    // On a Wayland compositor the saver draws on its own surfaces: an X11 client there
+    // could neither photograph the desktop nor cover it.
+    if (auto wayland = ChosenPlatform() ? nullptr : tessal::WaylandConnection::Connect()) {
+      const std::string missing = wayland->Missing();
+      if (!missing.empty()) {
+        std::fprintf(stderr, "tessal: this Wayland compositor offers no %s, which the saver needs\n",
+                     missing.c_str());
+        b_.Platform().process.EndNow(1);
+      }
+      EnsureCoreApplication();
+      tessal::LoadWaylandSaver(b_, std::move(wayland), cursor_.Counter() < 0);
+      return;
+    }
+    EnsureApplication(false);
     tessal::LoadSaverWindow(b_);
   }
 
   int Exec() {
     if (!app_) return 0;
-    return QApplication::exec();
+    return QCoreApplication::exec();
   }
 
  private:
-  void EnsureApplication() {
+  static bool ChosenPlatform() { return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"); }
+  static bool WaylandSession() { return tessal::WaylandConnection::Connect() != nullptr; }
+
+  // `waylandToo`: without an X display, a window may open on Qt's Wayland platform.
+  void EnsureApplication(bool waylandToo) {
     if (app_) return;
-    if (!PlatformAvailable()) {
-      std::fputs("tessal: cannot open the X display (is DISPLAY set?)\n", stderr);
-      b_.Platform().process.EndNow(1);
+    if (!ChosenPlatform()) {
+      // The window functions speak X11 (window ids, grabs), so X11 it is where there is
+      // one, through XWayland in a Wayland session.
+      if (XDisplayAvailable()) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+      } else if (waylandToo && WaylandSession()) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
+      } else {
+        std::fputs("tessal: cannot open the X display (is DISPLAY set?)\n", stderr);
+        b_.Platform().process.EndNow(1);
+      }
     }
-    // The window functions below speak X11 (window ids, grabs), so X11 it is unless
-    // the user chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     // Qt sees only the program name: the screen-saver arguments are not its options.
     app_ = std::make_unique<QApplication>(argc_, argv_);
-    tessal::InitResources();
+    InitCommon();
     tessal::InstallFontSubstitutions();
     cursor_.Apply();
   }
+
+  // The Wayland saver needs timers, sockets and pictures, no Qt windows.
+  void EnsureCoreApplication() {
+    if (app_) return;
+    app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+    InitCommon();
+  }
+
+  static void InitCommon() { tessal::InitResources(); }
 
   tessal::TessalB& b_;
   tessal::X11Cursor& cursor_;
   int argc_ = 1;
   char* argv_[2];
-  std::unique_ptr<QApplication> app_;
+  std::unique_ptr<QCoreApplication> app_;
 };
 
 }  // namespace

@@ -1,0 +1,161 @@
+#include "wayland/wayland_saver.h"
+
+#include <QtCore/QAbstractEventDispatcher>
+#include <QtCore/QSocketNotifier>
+#include <QtGui/QImage>
+
+#include <wayland-client.h>
+
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "core/numbers.h"
+#include "core/instance_lock.h"
+#include "platform/system_parameters.h"
+#include "pictures.h"
+#include "core/settings_file.h"
+#include "wayland/screen_copy.h"
+
+namespace tessal {
+
+namespace {
+// Runs one step of a resume-next handler: a step that fails is skipped.
+template <typename F>
+void Step(F&& f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+  }
+}
+}  // namespace
+
+PixelImage LandscapePicture(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return {};
+  const QImage picture = QImage(QString::fromLatin1(pictures::kDialogPicture))
+                             .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+  if (picture.width() != width || picture.height() != height) return {};
+  PixelImage out(width, height, 0);
+  for (int32_t y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
+    std::copy(row, row + width, out.pixels.begin() + static_cast<ptrdiff_t>(y) * width);
+  }
+  return out;
+}
+
+WaylandSaver::WaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connection,
+                           bool hidePointer, const MusicFactory& music)
+    : b_(b), connection_(std::move(connection)), input_(connection_->Seat(), hidePointer) {
+  input_.onKeyDown = [this](int vk) { KeyDown(vk); };
+  input_.onButtonDown = [this] { MouseDown(); };
+  input_.SetCapabilities(connection_->SeatCapabilities());
+  connection_->onSeatCapabilities = [this](uint32_t caps) { input_.SetCapabilities(caps); };
+  Timer1.onTick = [this] { if (music_) music_->Timer1Tick(); };
+  Timer2.onTick = [this] { if (music_) music_->Timer2Tick(); };
+  if (music) music_ = music(b_, *this);
+}
+
+WaylandSaver::~WaylandSaver() = default;
+
+WaveSettings WaylandSaver::Settings() const {
+  const SettingsRecord& s = b_.Settings();
+  return WaveSettings{s.PhaseStep, s.SwellHold, s.MaxSwell};
+}
+
+void WaylandSaver::Load() {
+  // The photographs, all at once, before anything of ours is on a screen.
+  std::vector<WaylandOutput*> outputs;
+  std::vector<wl_output*> proxies;
+  for (WaylandOutput& o : connection_->Outputs()) {
+    outputs.push_back(&o);
+    proxies.push_back(o.output);
+  }
+  std::vector<std::optional<PixelImage>> photos;
+  Step([&] { photos = PhotographOutputs(*connection_, proxies); });
+  photos.resize(outputs.size());
+
+  // The hold of each swell step, as the load multiplies it.
+  Step([&] {
+    SettingsRecord& s = b_.Settings();
+    if (const auto hold = Mul16(s.SwellHold, 500)) s.SwellHold = *hold;
+  });
+
+  // One covering surface per output; each builds its table and shows its photograph
+  // at its first configure, which the round trip brings.
+  for (size_t i = 0; i < outputs.size(); ++i) AddWater(*outputs[i], std::move(photos[i]));
+  connection_->onOutputReady = [this](WaylandOutput& o) { AddWater(o, std::nullopt); };
+  connection_->onOutputRemoved = [this](WaylandOutput& o) { RemoveWater(&o); };
+  if (!connection_->Roundtrip()) ConnectionLost();
+  Running_ = true;
+
+  Step([&] { if (music_) music_->MusicStart(); });
+
+  notifier_ = new QSocketNotifier(wl_display_get_fd(connection_->Display()),
+                                  QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] {
+    if (!connection_->ReadAndDispatch() || !connection_->Flush()) ConnectionLost();
+  });
+  // Whatever handlers queued (timers, music) goes out before the loop sleeps.
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          [this] {
+            if (!connection_->DispatchPending() || !connection_->Flush()) ConnectionLost();
+          });
+  connection_->Flush();
+}
+
+void WaylandSaver::AddWater(WaylandOutput& output, std::optional<PixelImage> photo) {
+  auto water = std::make_unique<OutputWater>(*connection_, output, std::move(photo),
+                                             LandscapePicture, Settings());
+  water->onPhotographShown = [this] { stats_.PhotographShown(); };
+  water->onFramePresented = [this] { stats_.FramePresented(); };
+  const WaylandOutput* key = &output;
+  // Later, not inside the surface's own event.
+  water->onClosed = [this, key] {
+    QMetaObject::invokeMethod(this, [this, key] { RemoveWater(key); }, Qt::QueuedConnection);
+  };
+  waters_.push_back(std::move(water));
+}
+
+void WaylandSaver::RemoveWater(const WaylandOutput* output) {
+  waters_.remove_if([&](const auto& w) { return &w->Output() == output; });
+}
+
+void WaylandSaver::KeyDown(int virtualKey) {
+  bool taken = false;
+  Step([&] { taken = music_ && music_->KeyRule(virtualKey); });
+  if (taken) return;
+  EndSaver();
+}
+
+void WaylandSaver::MouseDown() { EndSaver(); }
+
+void WaylandSaver::EndSaver() {
+  Step([&] { if (music_) music_->MusicStop(); });
+  Step([&] {
+    if (TessalB::ModeLetter(b_.Platform().process.ArgumentText()) == "S") b_.SetSaverStopped(true);
+  });
+  Step([&] {
+    b_.Platform().system.SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
+  });
+  Running_ = false;
+  stats_.Write();
+  b_.Platform().process.EndNow(0);
+}
+
+void WaylandSaver::ConnectionLost() {
+  std::fputs("tessal: the Wayland compositor closed the connection\n", stderr);
+  stats_.Write();
+  b_.Platform().process.EndNow(1);
+}
+
+void LoadWaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connection, bool hidePointer) {
+  // Held for the life of the process.
+  static FlockInstanceLock lock;
+  if (!lock.TryAcquire()) b.Platform().process.EndNow(0);
+  // Lives as long as the process, which ends through EndNow.
+  auto* saver = new WaylandSaver(b, std::move(connection), hidePointer, MakeSaverMusic);
+  saver->Load();
+}
+
+}  // namespace tessal

@@ -1,0 +1,73 @@
+#pragma once
+// The saver on a Wayland compositor: every output photographed through screen copy and
+// covered by its own overlay surface with its own rings; a key or a button ends it as
+// Tessal_S does, the arrows skip CD tracks, the music and its watchers are the same.
+
+#include <QtCore/QObject>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+#include "ui/form_timer.h"
+#include "core/frame_stats.h"
+#include "app/saver/saver_music.h"
+#include "wayland/output_water.h"
+#include "wayland/wayland_connection.h"
+#include "wayland/wayland_input.h"
+
+class QSocketNotifier;
+
+namespace tessal {
+
+class TessalB;
+
+class WaylandSaver final : public QObject, public SaverTimers {
+  Q_OBJECT
+ public:
+  using MusicFactory = std::function<std::unique_ptr<SaverMusic>(TessalB&, SaverTimers&)>;
+
+  // `hidePointer`: no pointer image over the saver (the /s mode).
+  WaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connection, bool hidePointer,
+               const MusicFactory& music);
+  ~WaylandSaver() override;
+
+  // The load: photographs, the covering surfaces, the wave values and tables, the music
+  // start; the waves then run from the compositor's frame callbacks in the event loop.
+  void Load();
+
+  void KeyDown(int virtualKey);
+  void MouseDown();
+  void EndSaver();
+
+  void SetTimer1Enabled(bool on) override { Timer1.SetEnabled(on); }
+  void SetTimer2Enabled(bool on) override { Timer2.SetEnabled(on); }
+  bool Timer2Enabled() const override { return Timer2.Enabled(); }
+
+ private:
+  void AddWater(WaylandOutput& output, std::optional<PixelImage> photo);
+  void RemoveWater(const WaylandOutput* output);
+  WaveSettings Settings() const;
+  // The compositor has gone: nothing is left to draw on.
+  void ConnectionLost();
+
+  TessalB& b_;
+  std::unique_ptr<WaylandConnection> connection_;
+  WaylandInput input_;
+  std::list<std::unique_ptr<OutputWater>> waters_;
+  FormTimer Timer1{1000};
+  FormTimer Timer2{200};
+  std::unique_ptr<SaverMusic> music_;
+  QSocketNotifier* notifier_ = nullptr;
+  bool Running_ = false;
+  FrameStats stats_ = FrameStats::FromEnvironment();
+};
+
+// The built-in landscape at this size: what an output added while the saver runs shows.
+PixelImage LandscapePicture(int32_t width, int32_t height);
+
+// Loads the saver on this connection (the single-instance lock first); it runs in the
+// application's event loop from then on.
+void LoadWaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connection, bool hidePointer);
+
+}  // namespace tessal

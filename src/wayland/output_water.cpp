@@ -1,0 +1,175 @@
+#include "wayland/output_water.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "viewporter-client.h"
+#include "wayland/wayland_connection.h"
+#include "wlr-layer-shell-unstable-v1-client.h"
+
+namespace tessal {
+
+namespace {
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kExclusiveKeyboard = 1;
+}  // namespace
+
+OutputWater::OutputWater(WaylandConnection& connection, WaylandOutput& output,
+                         std::optional<PixelImage> photo, PictureMaker fallback,
+                         WaveSettings settings)
+    : connection_(connection),
+      output_(output),
+      photo_(std::move(photo)),
+      fallback_(std::move(fallback)),
+      settings_(settings) {
+  surface_ = wl_compositor_create_surface(connection_.Compositor());
+  if (connection_.Viewporter())
+    viewport_ = wp_viewporter_get_viewport(connection_.Viewporter(), surface_);
+  layer_ = zwlr_layer_shell_v1_get_layer_surface(connection_.LayerShell(), surface_, output_.output,
+                                                 ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "Tessal_Main");
+  static const zwlr_layer_surface_v1_listener listener = {Configure, Closed};
+  zwlr_layer_surface_v1_add_listener(layer_, &listener, this);
+  zwlr_layer_surface_v1_set_anchor(
+      layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                  ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+  // -1: the whole output, panels' reserved edges included.
+  zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
+  zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, kExclusiveKeyboard);
+  wl_surface_commit(surface_);
+}
+
+OutputWater::~OutputWater() {
+  if (frame_) wl_callback_destroy(frame_);
+  if (layer_) zwlr_layer_surface_v1_destroy(layer_);
+  if (viewport_) wp_viewport_destroy(viewport_);
+  if (surface_) wl_surface_destroy(surface_);
+}
+
+void OutputWater::Configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial,
+                            uint32_t width, uint32_t height) {
+  auto* self = static_cast<OutputWater*>(data);
+  zwlr_layer_surface_v1_ack_configure(layer, serial);
+  const auto w = static_cast<int32_t>(std::min<uint32_t>(width, 1u << 16));
+  const auto h = static_cast<int32_t>(std::min<uint32_t>(height, 1u << 16));
+  if (!self->started_) {
+    self->Begin(w, h);
+  } else {
+    // A new size for the same output: the water keeps its own, scaled to fit.
+    self->SetDestination(w, h);
+    wl_surface_commit(self->surface_);
+  }
+}
+
+void OutputWater::Closed(void* data, zwlr_layer_surface_v1*) {
+  auto* self = static_cast<OutputWater*>(data);
+  if (self->onClosed) self->onClosed();  // may destroy this object
+}
+
+void OutputWater::Begin(int32_t logicalW, int32_t logicalH) {
+  started_ = true;
+  const int32_t scale = std::max(1, output_.scale);
+  if (logicalW <= 0 || logicalH <= 0) {
+    logicalW = output_.modeWidth / scale;
+    logicalH = output_.modeHeight / scale;
+  }
+  // Master: the photograph at its own size in device pixels; otherwise a picture of the
+  // output's size (white when there is none).
+  if (photo_ && !photo_->Empty()) {
+    master_ = std::move(*photo_);
+  } else {
+    const int32_t w = logicalW * scale, h = logicalH * scale;
+    if (fallback_) master_ = fallback_(w, h);
+    if (master_.Empty() || master_.width != w || master_.height != h)
+      master_ = PixelImage(w, h, kWhite);
+  }
+  photo_.reset();
+  if (master_.Empty()) return;
+  display_ = master_;
+
+  // The wave values of the load, then those the loop sets as it starts.
+  wave_ = std::make_unique<WaveAnimation>(master_.width, master_.height);
+  WaveValues& v = wave_->Values();
+  v.DistFactor = 1;
+  v.AngleFactor = kAngleFactor;
+  v.Phase = 0;
+  v.SwellCount = 0;
+  wave_->BuildDistTable();
+  wave_->Settings() = settings_;
+  v.DistFactor = 1;
+  v.Swell = 1;
+  v.BlockStep = kBlockStep;
+
+  for (auto& b : buffers_) {
+    b = ShmBuffer::Create(connection_.Shm(), master_.width, master_.height, master_.width * 4,
+                          WL_SHM_FORMAT_XRGB8888);
+    if (b)
+      b->onReleased = [this] {
+        if (waitingForBuffer_) NextFrame();
+      };
+  }
+  SetDestination(logicalW, logicalH);
+  // The photograph first, as it was; the waves start at the compositor's next frame.
+  Present();
+}
+
+void OutputWater::SetDestination(int32_t logicalW, int32_t logicalH) {
+  if (viewport_ && logicalW > 0 && logicalH > 0) {
+    wp_viewport_set_destination(viewport_, logicalW, logicalH);
+  } else if (!viewport_) {
+    wl_surface_set_buffer_scale(surface_, std::max(1, output_.scale));
+  }
+}
+
+bool OutputWater::Present() {
+  ShmBuffer* free = nullptr;
+  for (auto& b : buffers_)
+    if (b && !b->Busy()) {
+      free = b.get();
+      break;
+    }
+  if (!free) return false;
+  const PixelView to = free->Pixels();
+  for (int32_t y = 0; y < display_.height; ++y)
+    std::memcpy(to.pixels + y * to.stride, display_.pixels.data() + y * display_.width,
+                static_cast<size_t>(display_.width) * 4);
+  wl_surface_attach(surface_, free->Buffer(), 0, 0);
+  if (connection_.CompositorVersion() >= 4)
+    wl_surface_damage_buffer(surface_, 0, 0, display_.width, display_.height);
+  else
+    wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
+  static const wl_callback_listener listener = {FrameDone};
+  frame_ = wl_surface_frame(surface_);
+  wl_callback_add_listener(frame_, &listener, this);
+  wl_surface_commit(surface_);
+  free->MarkBusy();
+  return true;
+}
+
+void OutputWater::FrameDone(void* data, wl_callback* callback, uint32_t) {
+  auto* self = static_cast<OutputWater*>(data);
+  wl_callback_destroy(callback);
+  self->frame_ = nullptr;
+  if (!self->photographShown_) {
+    self->photographShown_ = true;
+    if (self->onPhotographShown) self->onPhotographShown();
+  }
+  self->NextFrame();
+}
+
+void OutputWater::NextFrame() {
+  waitingForBuffer_ = false;
+  if (!wave_) return;
+  const bool free = std::any_of(buffers_.begin(), buffers_.end(),
+                                [](const auto& b) { return b && !b->Busy(); });
+  if (!free) {
+    // Both buffers are the compositor's: the frame waits for one to come back.
+    waitingForBuffer_ = true;
+    return;
+  }
+  wave_->ComposeFrame(master_.View(), display_.View());
+  if (Present() && onFramePresented) onFramePresented();
+}
+
+}  // namespace tessal

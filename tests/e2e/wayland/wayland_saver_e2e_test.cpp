@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QStandardPaths>
+
+#include <cstdlib>
+
+#include "core/cp932.h"
+#include "support/e2e.h"
+#include "support/headless_sway.h"
+#include "support/ring_survey.h"
+#include "wayland/wayland_saver.h"
+
+namespace tessal::e2e {
+namespace {
+
+constexpr QSize kFullHd(1920, 1080);
+
+// Share of a screenshot over CoordinateImage whose pixels come from within `reach`
+// pixels of where they are shown: the photograph is there, upright, in its colours and at
+// its own size (a black, flipped, swapped or scaled picture decodes to far-away sources).
+double NearSource(const QImage& shot, int reach) {
+  int64_t near = 0, all = 0;
+  for (int y = 0; y < shot.height(); y += 3) {
+    const auto* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+    for (int x = 0; x < shot.width(); x += 3, ++all) {
+      const QRgb p = row[x];
+      const int sx = qRed(p) | (qBlue(p) >> 4) << 8, sy = qGreen(p) | (qBlue(p) & 0xF) << 8;
+      near += std::abs(sx - x) <= reach && std::abs(sy - y) <= reach;
+    }
+  }
+  return all ? double(near) / double(all) : 0;
+}
+
+// Best of a few screenshots (one may catch two frames at once).
+RingSurvey BestSurvey(const HeadlessSway& sway, const QString& output) {
+  RingSurvey best;
+  for (int i = 0; i < 4; ++i) {
+    const RingSurvey r = Survey(sway.Grim(output).convertToFormat(QImage::Format_RGB32));
+    if (r.byDistance > best.byDistance) best = r;
+  }
+  return best;
+}
+
+void ExpectRings(const RingSurvey& r) {
+  SCOPED_TRACE(testing::Message() << "diagonal " << r.diagonal << ", by distance " << r.byDistance
+                                  << ", quarters " << r.quadrantsAgree << ", up " << r.up
+                                  << ", down " << r.down);
+  EXPECT_GT(r.diagonal, 0.98);
+  EXPECT_GT(r.byDistance, 0.9);
+  EXPECT_GT(r.quadrantsAgree, 0.85);
+  EXPECT_GT(r.up, 0.05);
+  EXPECT_GT(r.down, 0.05);
+}
+
+// Screenshots until the output no longer shows `still` exactly (the waves run); the last.
+QImage WaitForMovement(const HeadlessSway& sway, const QString& output, const QImage& still) {
+  QImage shot;
+  QElapsedTimer t;
+  t.start();
+  do {
+    SleepMs(100);
+    shot = sway.Grim(output).convertToFormat(QImage::Format_RGB32);
+  } while (SameFraction(shot, still) > 0.95 && t.elapsed() < 10000);
+  return shot;
+}
+
+int VirtualPointer(const HeadlessSway& sway, const QStringList& steps) {
+  auto p = sway.Start(qEnvironmentVariable("TESSAL_VIRTUAL_POINTER"), steps);
+  return p->WaitForExit(10000) ? p->ExitCode() : -1;
+}
+
+class WaylandSaverE2E : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveSway()) GTEST_SKIP() << "sway, grim or wtype is not installed";
+  }
+  TessalCopy copy_;
+};
+
+// One output: the photograph as grim saw it, then rings round the centre; the pointer
+// moving does not end it, a key does.
+TEST_F(WaylandSaverE2E, OneOutputShowsThePhotographInRingsAndEndsOnAKeyNotOnMotion) {
+  const QImage desk = CoordinateImage(kFullHd.width(), kFullHd.height());
+  HeadlessSway sway(kFullHd, desk);
+  ASSERT_TRUE(sway.Ok());
+  const QImage before = sway.Grim().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(SameFraction(before, desk), 1.0);
+
+  auto saver = sway.Start(copy_.Exe(), {"/s"});
+  const QImage shot = WaitForMovement(sway, "HEADLESS-1", before);
+  ASSERT_LT(SameFraction(shot, before), 0.95) << "nothing covers the output, or it never moves";
+  // The first swells move blocks by a pixel: every pixel comes from next to where it shows.
+  EXPECT_GT(NearSource(shot, 2), 0.99);
+  ExpectRings(BestSurvey(sway, "HEADLESS-1"));
+
+  ASSERT_EQ(VirtualPointer(sway, {"move", "400", "300", "move", "-900", "200", "move", "5", "5"}), 0);
+  EXPECT_FALSE(saver->WaitForExit(1000)) << "pointer motion ended the saver";
+
+  ASSERT_EQ(sway.Type({"x"}), 0);
+  EXPECT_TRUE(saver->WaitForExit(5000));
+  EXPECT_EQ(saver->ExitCode(), 0);
+  // Nothing of it stays on the screen.
+  QElapsedTimer t;
+  t.start();
+  while (SameFraction(sway.Grim().convertToFormat(QImage::Format_RGB32), desk) < 1.0 &&
+         t.elapsed() < 5000)
+    SleepMs(100);
+  EXPECT_EQ(SameFraction(sway.Grim().convertToFormat(QImage::Format_RGB32), desk), 1.0);
+}
+
+TEST_F(WaylandSaverE2E, AButtonEndsItAndWithoutArgumentsTooAndTheArrowsEndItWithoutACd) {
+  struct Case {
+    QStringList args;
+    QStringList pointer;  // empty: an arrow key instead
+  };
+  for (const Case& c : {Case{{"/s"}, {"click", "273"}}, Case{{}, {"move", "3", "3", "click", "272"}},
+                        Case{{"/s"}, {}}}) {
+    SCOPED_TRACE(c.args.join(' ').toStdString() + " / " + c.pointer.join(' ').toStdString());
+    HeadlessSway sway(QSize(640, 480), CoordinateImage(640, 480));
+    ASSERT_TRUE(sway.Ok());
+    auto saver = sway.Start(copy_.Exe(), c.args);
+    WaitForMovement(sway, "HEADLESS-1", CoordinateImage(640, 480));
+    ASSERT_TRUE(saver->Running());
+    if (c.pointer.isEmpty())
+      ASSERT_EQ(sway.Type({"-k", "Left"}), 0);
+    else
+      ASSERT_EQ(VirtualPointer(sway, c.pointer), 0);
+    EXPECT_TRUE(saver->WaitForExit(5000));
+    EXPECT_EQ(saver->ExitCode(), 0);
+  }
+}
+
+// With CD music chosen the arrows skip tracks (no drive here: the commands fail, the
+// keys are still taken) and the saver goes on; any other key ends it.
+TEST_F(WaylandSaverE2E, WithCdMusicTheArrowsAreTakenAndOtherKeysEndIt) {
+  copy_.WriteIni(QByteArray::fromStdString(
+      Utf8ToCp932("[Section]\r\n最大のうねり= 30\r\nBGM区分= 1\r\nBGMﾘﾋﾟｰﾄ= 0\r\n")));
+  HeadlessSway sway(QSize(640, 480), CoordinateImage(640, 480));
+  ASSERT_TRUE(sway.Ok());
+  auto saver = sway.Start(copy_.Exe(), {"/s"});
+  WaitForMovement(sway, "HEADLESS-1", CoordinateImage(640, 480));
+  ASSERT_EQ(sway.Type({"-k", "Left", "-k", "Right", "-k", "Right"}), 0);
+  EXPECT_FALSE(saver->WaitForExit(1000)) << "an arrow key ended the saver";
+  ASSERT_EQ(sway.Type({"-k", "Up"}), 0);
+  EXPECT_TRUE(saver->WaitForExit(5000));
+  EXPECT_EQ(saver->ExitCode(), 0);
+}
+
+// Two outputs of different sizes: each its own photograph and its own rings round its
+// own centre.
+TEST_F(WaylandSaverE2E, TwoOutputsEachShowTheirOwnPhotographInTheirOwnRings) {
+  HeadlessSway sway(kFullHd, CoordinateImage(kFullHd.width(), kFullHd.height()));
+  ASSERT_TRUE(sway.Ok());
+  const QImage second = CoordinateImage(1280, 1024);
+  const QString name = sway.AddOutput(QSize(1280, 1024), QPoint(1920, 0), second);
+  ASSERT_FALSE(name.isEmpty());
+
+  auto saver = sway.Start(copy_.Exe(), {"/s"});
+  for (const QString& output : {QString("HEADLESS-1"), name}) {
+    SCOPED_TRACE(output.toStdString());
+    const QImage still = output == name ? second : CoordinateImage(kFullHd.width(), kFullHd.height());
+    const QImage shot = WaitForMovement(sway, output, still);
+    EXPECT_EQ(shot.size(), still.size());
+    EXPECT_LT(SameFraction(shot, still), 0.95);
+    EXPECT_GT(NearSource(shot, 2), 0.99);
+    ExpectRings(BestSurvey(sway, output));
+  }
+  ASSERT_EQ(sway.Type({"x"}), 0);
+  EXPECT_TRUE(saver->WaitForExit(5000)) << saver->StdErr().toStdString();
+}
+
+// An output added while it runs shows the built-in landscape in rings of its own; one
+// that goes takes its water with it; the saver runs on and still ends on a key.
+TEST_F(WaylandSaverE2E, AnOutputAddedShowsTheLandscapeAndOneRemovedGoesQuietly) {
+  HeadlessSway sway(kFullHd, CoordinateImage(kFullHd.width(), kFullHd.height()));
+  ASSERT_TRUE(sway.Ok());
+  auto saver = sway.Start(copy_.Exe(), {"/s"});
+  WaitForMovement(sway, "HEADLESS-1", CoordinateImage(kFullHd.width(), kFullHd.height()));
+
+  const QImage wallpaper = CoordinateImage(800, 600);
+  const QString name = sway.AddOutput(QSize(800, 600), QPoint(1920, 0), wallpaper, false);
+  ASSERT_FALSE(name.isEmpty());
+  // The landscape at the output's size, moved by a pixel or so: close to it, far from
+  // the wallpaper.
+  const QImage landscape = [] {
+    const PixelImage p = LandscapePicture(800, 600);
+    QImage img(reinterpret_cast<const uchar*>(p.pixels.data()), p.width, p.height,
+               QImage::Format_RGB32);
+    return img.copy();
+  }();
+  ASSERT_FALSE(landscape.isNull());
+  auto closeTo = [](const QImage& a, const QImage& b) {
+    int64_t close = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+        close += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                     std::abs(qBlue(p) - qBlue(q)) < 60;
+      }
+    return double(close) / (double(a.width()) * a.height());
+  };
+  QImage shot;
+  QElapsedTimer t;
+  t.start();
+  do {
+    SleepMs(200);
+    shot = sway.Grim(name).convertToFormat(QImage::Format_RGB32);
+  } while (closeTo(shot, landscape) < 0.8 && t.elapsed() < 10000);
+  EXPECT_GT(closeTo(shot, landscape), 0.8);
+  EXPECT_LT(SameFraction(shot, wallpaper), 0.05);
+  // It moves.
+  SleepMs(300);
+  EXPECT_LT(SameFraction(sway.Grim(name).convertToFormat(QImage::Format_RGB32), shot), 0.999);
+
+  int status = -1;
+  sway.Msg({"output", name, "disable"}, &status);
+  ASSERT_EQ(status, 0);
+  SleepMs(500);
+  EXPECT_TRUE(saver->Running());
+  ASSERT_EQ(sway.Type({"x"}), 0);
+  EXPECT_TRUE(saver->WaitForExit(5000));
+  EXPECT_EQ(saver->ExitCode(), 0);
+}
+
+// A second start while the saver runs ends at once and leaves the first running.
+TEST_F(WaylandSaverE2E, OneSaverAtATime) {
+  HeadlessSway sway(QSize(640, 480), CoordinateImage(640, 480));
+  ASSERT_TRUE(sway.Ok());
+  auto first = sway.Start(copy_.Exe(), {"/s"});
+  WaitForMovement(sway, "HEADLESS-1", CoordinateImage(640, 480));
+  for (const QStringList& args : {QStringList{"/s"}, QStringList{}}) {
+    auto again = sway.Start(copy_.Exe(), args);
+    EXPECT_TRUE(again->WaitForExit(5000));
+    EXPECT_EQ(again->ExitCode(), 0);
+  }
+  EXPECT_TRUE(first->Running());
+  ASSERT_EQ(sway.Type({"x"}), 0);
+  EXPECT_TRUE(first->WaitForExit(5000));
+}
+
+}  // namespace
+}  // namespace tessal::e2e
