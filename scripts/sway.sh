@@ -5,7 +5,7 @@
 # it and removes the folder.
 # Usage: tessal_start_sway WIDTHxHEIGHT [WALLPAPER]
 tessal_start_sway() {
-  local size=${1:-1920x1080} wallpaper=${2:-} bg= i
+  local size=${1:-1920x1080} wallpaper=${2:-} bg='' f
   TESSAL_SWAY_DIR=$(mktemp -d)
   chmod 755 "$TESSAL_SWAY_DIR"
   mkdir -m 700 "$TESSAL_SWAY_DIR/runtime"
@@ -23,10 +23,11 @@ tessal_start_sway() {
   TESSAL_SWAY_PID=$!
   export XDG_RUNTIME_DIR=$TESSAL_SWAY_DIR/runtime
   unset DISPLAY
-  for i in $(seq 150); do
+  for _ in $(seq 150); do
     sleep 0.1
-    SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -1)
-    WAYLAND_DISPLAY=$(cd "$XDG_RUNTIME_DIR" && ls -d wayland-* 2>/dev/null | grep -v lock | head -1)
+    SWAYSOCK='' WAYLAND_DISPLAY=''
+    for f in "$XDG_RUNTIME_DIR"/sway-ipc.*.sock; do [[ -S $f ]] && SWAYSOCK=$f; done
+    for f in "$XDG_RUNTIME_DIR"/wayland-*; do [[ -S $f ]] && WAYLAND_DISPLAY=${f##*/}; done
     if [[ -n $SWAYSOCK && -n $WAYLAND_DISPLAY ]] && swaymsg -s "$SWAYSOCK" -t get_outputs >/dev/null 2>&1; then
       export SWAYSOCK WAYLAND_DISPLAY
       return 0

@@ -82,6 +82,8 @@ std::string WaylandConnection::Missing() const {
   return missing;
 }
 
+int WaylandConnection::Fd() const { return wl_display_get_fd(display_); }
+
 bool WaylandConnection::Roundtrip() { return wl_display_roundtrip(display_) >= 0; }
 
 bool WaylandConnection::DispatchUntil(const std::function<bool()>& done, int timeoutMs) {

@@ -59,6 +59,8 @@ class WaylandConnection {
   bool Flush();
 
   wl_display* Display() const { return display_; }
+  // The socket, for an event loop to watch.
+  int Fd() const;
   wl_compositor* Compositor() const { return compositor_; }
   uint32_t CompositorVersion() const { return compositorVersion_; }
   wl_shm* Shm() const { return shm_; }

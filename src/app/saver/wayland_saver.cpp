@@ -1,10 +1,8 @@
-#include "wayland/wayland_saver.h"
+#include "app/saver/wayland_saver.h"
 
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QSocketNotifier>
 #include <QtGui/QImage>
-
-#include <wayland-client.h>
 
 #include <cstdio>
 #include <exception>
@@ -91,7 +89,7 @@ void WaylandSaver::Load() {
 
   Step([&] { if (music_) music_->MusicStart(); });
 
-  notifier_ = new QSocketNotifier(wl_display_get_fd(connection_->Display()),
+  notifier_ = new QSocketNotifier(connection_->Fd(),
                                   QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
     if (!connection_->ReadAndDispatch() || !connection_->Flush()) ConnectionLost();

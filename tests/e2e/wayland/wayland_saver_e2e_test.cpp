@@ -9,7 +9,7 @@
 #include "support/e2e.h"
 #include "support/headless_sway.h"
 #include "support/ring_survey.h"
-#include "wayland/wayland_saver.h"
+#include "app/saver/wayland_saver.h"
 
 namespace tessal::e2e {
 namespace {
