@@ -16,6 +16,9 @@ tessal_start_xvfb() {
     return 1
   fi
   export DISPLAY=":$n"
+  # The virtual display is the session: a Wayland compositor the caller runs in would
+  # otherwise take the saver.
+  unset WAYLAND_DISPLAY
 }
 
 tessal_stop_xvfb() {

@@ -5,8 +5,8 @@
 #include <QtGui/QMouseEvent>
 
 #include <cmath>
-#include <exception>
 
+#include "app/saver/saver_ending.h"
 #include "core/numbers.h"
 #include "ui/virtual_keys.h"
 #include "platform/system_parameters.h"
@@ -25,14 +25,6 @@ int TwipsPerPixel(double logicalDpi, double ratio) {
   return t && *t >= 1 ? static_cast<int>(*t) : 1;
 }
 
-// Runs one step of a resume-next handler: a step that fails is skipped.
-template <typename F>
-void Step(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
-}
 }  // namespace
 
 TessalS::TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFactory& music)
@@ -146,22 +138,14 @@ void TessalS::Load() {
 }
 
 void TessalS::KeyDown(int virtualKey) {
-  bool taken = false;
-  Step([&] { taken = music_ && music_->KeyRule(virtualKey); });
-  if (taken) return;
+  if (MusicTakesKey(music_.get(), virtualKey)) return;
   EndSaver();
 }
 
 void TessalS::MouseDown() { EndSaver(); }
 
 void TessalS::EndSaver() {
-  Step([&] { if (music_) music_->MusicStop(); });
-  Step([&] {
-    if (TessalB::ModeLetter(b_.Platform().process.ArgumentText()) == "S") b_.SetSaverStopped(true);
-  });
-  Step([&] {
-    b_.Platform().system.SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
-  });
+  EndSaverSteps(b_, music_.get());
   Running_ = false;
   Unload();
   b_.Platform().process.EndNow(0);  // only if the unload has not ended it

@@ -5,28 +5,16 @@
 #include <QtGui/QImage>
 
 #include <cstdio>
-#include <exception>
 #include <vector>
 
+#include "app/saver/saver_ending.h"
 #include "core/numbers.h"
 #include "core/instance_lock.h"
-#include "platform/system_parameters.h"
 #include "pictures.h"
 #include "core/settings_file.h"
 #include "wayland/screen_copy.h"
 
 namespace tessal {
-
-namespace {
-// Runs one step of a resume-next handler: a step that fails is skipped.
-template <typename F>
-void Step(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
-}
-}  // namespace
 
 PixelImage LandscapePicture(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return {};
@@ -120,22 +108,14 @@ void WaylandSaver::RemoveWater(const WaylandOutput* output) {
 }
 
 void WaylandSaver::KeyDown(int virtualKey) {
-  bool taken = false;
-  Step([&] { taken = music_ && music_->KeyRule(virtualKey); });
-  if (taken) return;
+  if (MusicTakesKey(music_.get(), virtualKey)) return;
   EndSaver();
 }
 
 void WaylandSaver::MouseDown() { EndSaver(); }
 
 void WaylandSaver::EndSaver() {
-  Step([&] { if (music_) music_->MusicStop(); });
-  Step([&] {
-    if (TessalB::ModeLetter(b_.Platform().process.ArgumentText()) == "S") b_.SetSaverStopped(true);
-  });
-  Step([&] {
-    b_.Platform().system.SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
-  });
+  EndSaverSteps(b_, music_.get());
   Running_ = false;
   stats_.Write();
   b_.Platform().process.EndNow(0);

@@ -53,16 +53,22 @@ void ExpectRings(const RingSurvey& r) {
   EXPECT_GT(r.down, 0.05);
 }
 
-// Screenshots until the output no longer shows `still` exactly (the waves run); the last.
-QImage WaitForMovement(const HeadlessSway& sway, const QString& output, const QImage& still) {
+// Screenshots of the output until `done` says so of one, or 10 s have passed; the last.
+template <typename Done>
+QImage ShotUntil(const HeadlessSway& sway, const QString& output, Done done) {
   QImage shot;
   QElapsedTimer t;
   t.start();
   do {
     SleepMs(100);
     shot = sway.Grim(output).convertToFormat(QImage::Format_RGB32);
-  } while (SameFraction(shot, still) > 0.95 && t.elapsed() < 10000);
+  } while (!done(shot) && t.elapsed() < 10000);
   return shot;
+}
+
+// Until the output no longer shows `still` exactly (the waves run).
+QImage WaitForMovement(const HeadlessSway& sway, const QString& output, const QImage& still) {
+  return ShotUntil(sway, output, [&](const QImage& s) { return SameFraction(s, still) <= 0.95; });
 }
 
 int VirtualPointer(const HeadlessSway& sway, const QStringList& steps) {
@@ -200,13 +206,8 @@ TEST_F(WaylandSaverE2E, AnOutputAddedShowsTheLandscapeAndOneRemovedGoesQuietly) 
       }
     return double(close) / (double(a.width()) * a.height());
   };
-  QImage shot;
-  QElapsedTimer t;
-  t.start();
-  do {
-    SleepMs(200);
-    shot = sway.Grim(name).convertToFormat(QImage::Format_RGB32);
-  } while (closeTo(shot, landscape) < 0.8 && t.elapsed() < 10000);
+  const QImage shot =
+      ShotUntil(sway, name, [&](const QImage& s) { return closeTo(s, landscape) >= 0.8; });
   EXPECT_GT(closeTo(shot, landscape), 0.8);
   EXPECT_LT(SameFraction(shot, wallpaper), 0.05);
   // It moves.
