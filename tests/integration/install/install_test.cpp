@@ -1,5 +1,6 @@
-// `make install` into a staging folder (DESTDIR), as a packager runs it: every file lands
-// where desktops, man and XScreenSaver look for it, and the installed programs run.
+// `make install` into a staging folder (DESTDIR), as a packager runs it: stripped, at the
+// configured prefix (the home page is built in), every file lands where desktops, man and
+// XScreenSaver look for it, and the installed programs run.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QUrl>
 #include <QtCore/QThread>
 #include <QtCore/QDir>
 #include <QtCore/QXmlStreamReader>
@@ -15,6 +17,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "support/xcb_client.h"
@@ -29,8 +32,8 @@ class Installed : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DESTDIR", stage_->path());
     install.setProcessEnvironment(env);
-    install.start("cmake", {"--install", qEnvironmentVariable("TESSAL_BINARY_DIR"), "--prefix",
-                            "/usr", "--component", "tessal"});
+    install.start("cmake", {"--install", qEnvironmentVariable("TESSAL_BINARY_DIR"), "--strip",
+                            "--component", "tessal"});
     ok_ = install.waitForFinished(60000) && install.exitStatus() == QProcess::NormalExit &&
           install.exitCode() == 0;
     log_ = new QString(QString::fromUtf8(install.readAllStandardOutput() +
@@ -42,7 +45,9 @@ class Installed : public ::testing::Test {
   }
   void SetUp() override { ASSERT_TRUE(ok_) << log_->toStdString(); }
 
-  static QString Path(const QString& inside) { return stage_->path() + "/usr/" + inside; }
+  static QString Path(const QString& inside) {
+    return stage_->path() + qEnvironmentVariable("TESSAL_INSTALL_PREFIX") + "/" + inside;
+  }
   static QByteArray Read(const QString& inside) {
     QFile f(Path(inside));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -65,6 +70,31 @@ TEST_F(Installed, ProgramsAreInBinAndRun) {
   ASSERT_TRUE(mode.waitForFinished(10000));
   EXPECT_EQ(mode.exitCode(), 0);
   EXPECT_TRUE(mode.readAllStandardOutput().startsWith("usage: tessal-mode"));
+}
+
+TEST_F(Installed, ProgramsAreStripped) {
+  for (const QString name : {"tessal", "tessal-mode"}) {
+    QFile exe(Path("bin/" + name));
+    ASSERT_TRUE(exe.open(QIODevice::ReadOnly)) << name.toStdString();
+    const QByteArray bytes = exe.readAll();
+    std::printf("installed %s: %lld bytes\n", qPrintable(name), static_cast<long long>(bytes.size()));
+    // The section names of an unstripped program name its symbol table and debug data.
+    EXPECT_FALSE(bytes.contains(".symtab")) << name.toStdString();
+    EXPECT_FALSE(bytes.contains(".debug_info")) << name.toStdString();
+  }
+}
+
+// The settings dialog's home page is the README installed beside the programs, so it
+// opens on a machine without a network.
+TEST_F(Installed, HomePageIsTheInstalledReadme) {
+  const QUrl home(QStringLiteral(TESSAL_HOME_PAGE));
+  if (!home.isLocalFile()) GTEST_SKIP() << "built with the home page " << TESSAL_HOME_PAGE;
+  QFile page(stage_->path() + home.toLocalFile());
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
+  QFile readme(qEnvironmentVariable("TESSAL_SOURCE_DIR") + "/README.md");
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  EXPECT_EQ(page.readAll(), readme.readAll());
+  EXPECT_TRUE(QFileInfo::exists(QFileInfo(page).dir().filePath("docs/screenshot.png")));
 }
 
 TEST_F(Installed, ManualPageCoversBothPrograms) {
@@ -95,6 +125,12 @@ TEST_F(Installed, DesktopEntryOpensTheSettings) {
     EXPECT_TRUE(entry.contains(line)) << line;
   // The icon it names is installed.
   EXPECT_TRUE(QFileInfo::exists(Path("share/icons/hicolor/48x48/apps/tessal.png")));
+  // Desktops ignore an entry the standard's checker refuses.
+  QProcess validate;
+  validate.start("desktop-file-validate", {Path("share/applications/tessal-settings.desktop")});
+  ASSERT_TRUE(validate.waitForFinished(10000));
+  EXPECT_EQ(validate.exitCode(), 0);
+  EXPECT_EQ(validate.readAllStandardOutput() + validate.readAllStandardError(), QByteArray());
 }
 
 TEST_F(Installed, XScreenSaverDescriptionNamesTheInstalledMode) {
