@@ -11,6 +11,7 @@
 
 #include "ui/fonts.h"
 #include "core/ini_profile.h"
+#include "core/instance_lock.h"
 #include "x11/linux_process.h"
 #include "x11/cursor.h"
 #include "x11/saver_flags.h"
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
   tessal::X11SaverFlags flags;
   tessal::X11Cursor cursor;
   tessal::IniProfile profile;
-  tessal::TessalB b({finder, flags, cursor, profile, process});
+  tessal::FlockInstanceLock lock;
+  tessal::TessalB b({finder, flags, cursor, profile, process, &lock});
   QtModeWindows windows(b, cursor, argc > 0 ? argv[0] : const_cast<char*>("tessal"));
 
   b.Main(windows);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/cp932.h"
+#include "core/exact_ansi.h"
 #include "core/numbers.h"
 
 namespace tessal {
@@ -18,6 +19,10 @@ std::string BufferText(const char* buffer, size_t size) {
 }
 
 bool StartsWith7(const char* buffer, const char* word) { return std::memcmp(buffer, word, 7) == 0; }
+
+// The file's name as a command text that reaches the interpreter whole: itself when
+// code page 932 holds it, else the marked form, which is plain ASCII.
+std::string ExactName(const std::string& path) { return Cp932ToUtf8(ToExactAnsi(path)); }
 }  // namespace
 
 std::string FileKind(std::string_view bgmFile) {
@@ -133,7 +138,7 @@ void TessalBgm::CdStop() {
 
 void TessalBgm::Mp3Play() {
   const std::string open =
-      "open \"" + settings_.BgmFile + "\" type MPEGVideo Alias " + kMp3Alias;
+      "open \"" + ExactName(settings_.BgmFile) + "\" type MPEGVideo Alias " + kMp3Alias;
   if (DirectSend(open) != 0) return;
   DirectSend(std::string("play ") + kMp3Alias);
 }
@@ -157,7 +162,7 @@ void TessalBgm::Mp3Stop() {
 
 void TessalBgm::WavPlay() {
   if (static_cast<int32_t>(media_.waveOutGetNumDevs()) <= 0) return;
-  media_.PlaySoundA(Utf8ToCp932(settings_.BgmFile).c_str(), 0, kSndAsync | kSndLoop);
+  media_.PlaySoundA(ToExactAnsi(settings_.BgmFile).c_str(), 0, kSndAsync | kSndLoop);
 }
 
 void TessalBgm::WavStop() { media_.PlaySoundA(nullptr, 0, 0); }

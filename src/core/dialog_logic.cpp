@@ -1,6 +1,7 @@
 #include "core/dialog_logic.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/numbers.h"
 #include "core/settings_file.h"
@@ -64,13 +65,25 @@ int16_t RepeatFromText(std::string_view text, int16_t current) {
   return fitted ? *fitted : current;
 }
 
-void SaveSettings(TessalB& b, int sliderValue, std::string_view repeatText) {
+int SaveSettings(TessalB& b, int sliderValue, std::string_view repeatText) {
   SettingsRecord& s = b.Settings();
-  b.PutIniString(kSection, kKeyMaxSwell, WriteNumberText(sliderValue), b.SettingsPath());
-  b.PutIniString(kSection, kKeyBgmKind, WriteNumberText(s.BgmKind), b.SettingsPath());
+  int first = 0;
+  const auto keep = [&first](int e) { first = first ? first : e; };
+  keep(b.PutIniString(kSection, kKeyMaxSwell, WriteNumberText(sliderValue), b.SettingsPath()));
+  keep(b.PutIniString(kSection, kKeyBgmKind, WriteNumberText(s.BgmKind), b.SettingsPath()));
   s.BgmRepeat = RepeatFromText(repeatText, s.BgmRepeat);
-  b.PutIniString(kSection, kKeyBgmRepeat, WriteNumberText(s.BgmRepeat), b.SettingsPath());
-  b.PutIniString(kSection, kKeyBgmFile, s.BgmFile, b.SettingsPath());
+  keep(b.PutIniString(kSection, kKeyBgmRepeat, WriteNumberText(s.BgmRepeat), b.SettingsPath()));
+  keep(b.PutIniPath(kSection, kKeyBgmFile, s.BgmFile, b.SettingsPath()));
+  return first;
+}
+
+std::string SaveFailureMessage(int error) {
+  return std::string("設定を保存できませんでした。\n") + std::strerror(error);
+}
+
+std::string SaveFailureLine(const std::string& settingsPath, int error) {
+  return "tessal: cannot save the settings to " + settingsPath + ": " + std::strerror(error) +
+         "\n";
 }
 
 }  // namespace tessal

@@ -69,7 +69,13 @@ DialogValues LoadValues(const SettingsRecord& s);
 int16_t RepeatFromText(std::string_view text, int16_t current);
 
 // The four writes, in order: the slider's value, BgmKind, BgmRepeat (taken from the
-// repeat text first) and BgmFile. MaxSwell itself is not changed.
-void SaveSettings(TessalB& b, int sliderValue, std::string_view repeatText);
+// repeat text first) and BgmFile. MaxSwell itself is not changed. Each write is tried;
+// the result is 0, or the errno of the first that failed.
+int SaveSettings(TessalB& b, int sliderValue, std::string_view repeatText);
+
+// What a failed save tells the user: the message box text, in the dialog's language,
+// and the one line for standard error.
+std::string SaveFailureMessage(int error);
+std::string SaveFailureLine(const std::string& settingsPath, int error);
 
 }  // namespace tessal

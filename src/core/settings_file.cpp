@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 
 #include "core/cp932.h"
+#include "core/exact_ansi.h"
 #include "core/numbers.h"
 
 namespace tessal {
@@ -23,6 +26,11 @@ constexpr const char* kKeyBgmFile = "BGMﾌｧｲﾙ";
 // section or key name to write.
 constexpr size_t kReadBuffer = 256;
 constexpr size_t kNameLimit = 128;
+// A path's buffer: the longest marked form of a path, every byte written %XX.
+constexpr size_t kPathBuffer = kExactMarker.size() + 3 * PATH_MAX + 1;
+// No stored value holds a line break, so this fallback tells a missing key from an
+// empty one.
+constexpr const char* kMissing = "\n";
 
 // The first `limit` characters (code points) of a UTF-8 text.
 std::string_view FirstCharacters(std::string_view s, size_t limit) {
@@ -37,6 +45,14 @@ std::string_view FirstCharacters(std::string_view s, size_t limit) {
 }  // namespace
 
 void TessalB::Main(ModeWindows& windows) {
+  // The lock first, so two starts in the same instant cannot both pass the search. The
+  // saver and the dialog keep it for their life; the other modes only look.
+  if (p_.instance) {
+    const std::string& args = p_.process.ArgumentText();
+    const std::string letter = ModeLetter(args);
+    const bool keeps = args.empty() || letter == "S" || letter == "C";
+    if (!(keeps ? p_.instance->TryAcquire() : p_.instance->IsFree())) p_.process.EndNow(0);
+  }
   // Both searches run, as a plain Or would run them.
   const bool saverOpen = p_.windows.FindWindowA(Utf8ToCp932("Tessal_Main")) != 0;
   const bool dialogOpen = p_.windows.FindWindowA(Utf8ToCp932("Tessalの設定")) != 0;
@@ -97,7 +113,7 @@ void TessalB::LoadSettings() {
     // Not a number, or beyond 16 bits: the value stays as it was.
   }
 
-  const std::string file = GetIniString(kSection, kKeyBgmFile, SettingsPath());
+  const std::string file = GetIniPath(kSection, kKeyBgmFile, SettingsPath());
   s.BgmFile = file;
   if (file.empty() || !FileExists(s.BgmFile)) {
     s.BgmFile.clear();
@@ -119,21 +135,51 @@ bool TessalB::FileExists(std::string_view path) {
   return ok;
 }
 
-std::string TessalB::GetIniString(std::string_view section, std::string_view key,
-                                  std::string_view path) {
-  std::string buffer = p_.profile.GetPrivateProfileStringA(Utf8ToCp932(section), Utf8ToCp932(key),
-                                                           "", kReadBuffer, path);
-  if (buffer.size() > kReadBuffer - 1) buffer.resize(kReadBuffer - 1);
+std::string TessalB::ReadLayered(std::string_view section, std::string_view key, size_t size,
+                                 std::string_view path) {
+  const std::string sec = Utf8ToCp932(section), k = Utf8ToCp932(key);
+  const std::string defaults = p_.process.DefaultsFile();
+  std::string buffer;
+  if (defaults.empty()) {
+    buffer = p_.profile.GetPrivateProfileStringA(sec, k, "", size, path);
+  } else {
+    buffer = p_.profile.GetPrivateProfileStringA(sec, k, kMissing, size, path);
+    if (buffer == kMissing) buffer = p_.profile.GetPrivateProfileStringA(sec, k, "", size, defaults);
+  }
+  if (buffer.size() > size - 1) buffer.resize(size - 1);
   if (const size_t nul = buffer.find('\0'); nul != std::string::npos) buffer.resize(nul);
-  return Cp932ToUtf8(buffer);
+  return FromExactAnsi(buffer);
 }
 
-void TessalB::PutIniString(std::string_view section, std::string_view key, std::string_view value,
-                           std::string_view path) {
-  // The result is not looked at: a failed write leaves the file as it was.
-  p_.profile.WritePrivateProfileStringA(Utf8ToCp932(FirstCharacters(section, kNameLimit)),
-                                        Utf8ToCp932(FirstCharacters(key, kNameLimit)),
-                                        Utf8ToCp932(value), path);
+std::string TessalB::GetIniString(std::string_view section, std::string_view key,
+                                  std::string_view path) {
+  return ReadLayered(section, key, kReadBuffer, path);
+}
+
+std::string TessalB::GetIniPath(std::string_view section, std::string_view key,
+                                std::string_view path) {
+  return ReadLayered(section, key, kPathBuffer, path);
+}
+
+int TessalB::Write(std::string_view section, std::string_view key, std::string ansiValue,
+                   std::string_view path) {
+  if (const int e = p_.process.MakeSettingsFolder()) return e;
+  errno = 0;
+  if (p_.profile.WritePrivateProfileStringA(Utf8ToCp932(FirstCharacters(section, kNameLimit)),
+                                            Utf8ToCp932(FirstCharacters(key, kNameLimit)),
+                                            ansiValue, path))
+    return 0;
+  return errno ? errno : EIO;
+}
+
+int TessalB::PutIniString(std::string_view section, std::string_view key, std::string_view value,
+                          std::string_view path) {
+  return Write(section, key, ToExactAnsi(value), path);
+}
+
+int TessalB::PutIniPath(std::string_view section, std::string_view key, std::string_view value,
+                        std::string_view path) {
+  return Write(section, key, ToExactAnsi(value, ExactUse::kPath), path);
 }
 
 std::string TessalB::SettingsPath() const {

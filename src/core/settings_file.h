@@ -9,6 +9,7 @@
 #include "platform/cursor.h"
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "platform/instance_lock.h"
 #include "platform/system_parameters.h"
 #include "platform/window_finder.h"
 #include "core/settings_record.h"
@@ -33,6 +34,8 @@ struct StartupPlatform {
   CursorControl& cursor;
   Profile& profile;
   Process& process;
+  // The lock taken before the window search; none in tests that do not ask for it.
+  InstanceLock* instance = nullptr;
 };
 
 class TessalB {
@@ -50,9 +53,16 @@ class TessalB {
 
   void LoadSettings();
   bool FileExists(std::string_view path);
+  // Keys missing from the file are read from the process's defaults file, if any.
   std::string GetIniString(std::string_view section, std::string_view key, std::string_view path);
-  void PutIniString(std::string_view section, std::string_view key, std::string_view value,
-                    std::string_view path);
+  // 0 when written, else the errno of the failure (the file then keeps what it had).
+  int PutIniString(std::string_view section, std::string_view key, std::string_view value,
+                   std::string_view path);
+  // A path, stored so that it reads back byte for byte (common/exact_ansi.h), and read
+  // whole: only the stored form's own length bounds it.
+  std::string GetIniPath(std::string_view section, std::string_view key, std::string_view path);
+  int PutIniPath(std::string_view section, std::string_view key, std::string_view value,
+                 std::string_view path);
   // The executable's folder followed by the separator and "Tessal.ini", built afresh.
   std::string SettingsPath() const;
 
@@ -67,6 +77,10 @@ class TessalB {
   StartupPlatform& Platform() { return p_; }
 
  private:
+  std::string ReadLayered(std::string_view section, std::string_view key, size_t size,
+                          std::string_view path);
+  int Write(std::string_view section, std::string_view key, std::string ansiValue,
+            std::string_view path);
   StartupPlatform p_;
   SettingsRecord settings_;
 };

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/cp932.h"
+#include "core/exact_ansi.h"
 #include "media/mci_errors.h"
 
 namespace tessal {
@@ -104,7 +105,7 @@ bool MciInterpreter::PlaySoundA(const char* nameCp932, uintptr_t, uint32_t flags
   const bool async = (flags & kSndAsync) != 0;
   if (loop && !async) return false;  // a loop that never returns
   if ((flags & kSndNoStop) != 0 && wave_.Playing()) return false;
-  const std::string path = Cp932ToUtf8(nameCp932);
+  const std::string path = FromExactAnsi(nameCp932);
   if (path.empty()) {
     wave_.Stop();
     return false;
@@ -166,7 +167,7 @@ uint32_t MciInterpreter::Open(const Command& c) {
   if (!SameWord(*type, "mpegvideo")) return kInvalidDeviceName;
   const std::string name = alias ? *alias : c.device.text;
   if (NameInUse(name)) return kDuplicateAlias;
-  auto opened = MusicFile::Open(audio_, Cp932ToUtf8(c.device.text));
+  auto opened = MusicFile::Open(audio_, FromExactAnsi(c.device.text));
   if (const uint32_t* code = std::get_if<uint32_t>(&opened)) return *code;
   music_.push_back(Music{name, std::move(std::get<std::unique_ptr<MusicFile>>(opened))});
   return kOk;

@@ -18,8 +18,7 @@ struct OpenFileRequest {
 };
 
 // GetOpenFileNameA: the open-file dialog. Returns non-zero with the full path when the
-// user chose a file; 0 when the user cancelled or the dialog failed, among them a path
-// that does not fit the buffer.
+// user chose a file; 0 when the user cancelled or the dialog failed.
 class FileChooser {
  public:
   virtual ~FileChooser() = default;

@@ -10,9 +10,14 @@ class Process {
   virtual ~Process() = default;
   // The command line without the program's name: the arguments joined by one blank.
   virtual std::string ArgumentText() const = 0;
-  // The folder that holds the settings file: the executable's folder when it is
-  // writable or already holds Tessal.ini, else $XDG_CONFIG_HOME/tessal (created).
+  // The folder that holds the settings file (platform/settings_place.h gives the rule);
+  // asking never creates it.
   virtual std::string ExecutableFolder() const = 0;
+  // A read-only settings file read beneath the user's own for the keys that one lacks,
+  // or empty.
+  virtual std::string DefaultsFile() const { return {}; }
+  // Creates the settings folder if missing, before a write; 0 or the errno.
+  virtual int MakeSettingsFolder() const { return 0; }
   // The separator between a folder and a file name.
   virtual char PathSeparator() const { return '/'; }
   // Ends the process at once: flushes the X connection (so grabs and the cursor are

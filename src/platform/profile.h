@@ -17,7 +17,8 @@ class Profile {
                                                std::string_view fallback, size_t size,
                                                std::string_view path) = 0;
   // Creates the file, section and key as needed and replaces an existing value in
-  // place. The file is replaced atomically; false when it could not be written.
+  // place. False, with errno saying why, when it could not be written (Windows keeps
+  // the reason for GetLastError in the same way).
   virtual bool WritePrivateProfileStringA(std::string_view section, std::string_view key,
                                           std::string_view value, std::string_view path) = 0;
 };

@@ -1,10 +1,12 @@
 #include "ui/file_chooser.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QWidget>
 
-#include "core/cp932.h"
+#include <climits>
 
 namespace tessal {
 
@@ -13,6 +15,15 @@ std::string QtFileChooser::QtFilter(const OpenFileRequest& request) {
   for (char& c : patterns)
     if (c == ';') c = ' ';
   return request.filterDescription + " (" + patterns + ")";
+}
+
+const char* QtFileChooser::RefusalOf(const std::string& path) {
+  if (path.find_first_of("\r\n") != std::string::npos)
+    return "改行を含む名前のファイルは選べません。";
+  // A media command takes the name in quotes, so one with a quote cannot be opened.
+  if (path.find('"') != std::string::npos) return "\"を含む名前のファイルは選べません。";
+  if (path.size() >= PATH_MAX) return "ファイル名が長すぎます。";
+  return nullptr;
 }
 
 int QtFileChooser::GetOpenFileNameA(const OpenFileRequest& request, std::string& path) {
@@ -27,11 +38,15 @@ int QtFileChooser::GetOpenFileNameA(const OpenFileRequest& request, std::string&
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setNameFilter(QString::fromStdString(QtFilter(request)));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
-  const std::string chosen = dialog.selectedFiles().front().toStdString();
-  // The A function's buffer holds code page 932 bytes and a NUL: a name it cannot hold
-  // makes the dialog fail rather than hand back a damaged path.
-  const std::string ansi = Utf8ToCp932(chosen);
-  if (Cp932ToUtf8(ansi) != chosen || ansi.size() + 1 > request.fileBufferSize) return 0;
+  const std::string chosen = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+  // The settings file keeps any name whole (common/exact_ansi.h), so nothing is cut to
+  // the A function's buffer. Only what can never play is refused, and the user is told.
+  if (const char* why = RefusalOf(chosen)) {
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(request.title),
+                    QString::fromUtf8(why), QMessageBox::Ok, owner);
+    box.exec();
+    return 0;
+  }
   path = chosen;
   return 1;
 }

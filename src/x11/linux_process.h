@@ -5,24 +5,21 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "core/settings_place.h"
 
 namespace tessal {
-
-// The folder the settings file lives in, given the executable's folder: that folder
-// when it is writable or already holds Tessal.ini; otherwise $XDG_CONFIG_HOME/tessal
-// (an absolute XDG_CONFIG_HOME only, else $HOME/.config/tessal), created if missing.
-// Null environment values count as unset.
-std::string SettingsFolderFor(const std::string& executableFolder, const char* xdgConfigHome,
-                              const char* home);
 
 class LinuxProcess : public Process {
  public:
   LinuxProcess(int argc, char** argv);
   std::string ArgumentText() const override;
   std::string ExecutableFolder() const override;
+  std::string DefaultsFile() const override;
+  int MakeSettingsFolder() const override;
   [[noreturn]] void EndNow(int status) override;
 
  private:
+  SettingsPlace Place() const;
   std::vector<std::string> args_;
 };
 

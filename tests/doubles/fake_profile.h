@@ -1,6 +1,7 @@
 #pragma once
 // FakeProfile: a Profile in memory that logs reads and keeps every write.
 
+#include <cerrno>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -23,14 +24,19 @@ class FakeProfile : public Profile {
                                        std::string_view path) override {
     log_.push_back("read " + Cp932ToUtf8(key));
     paths.emplace_back(path);
-    auto it = values.find({std::string(section), std::string(key)});
-    std::string v = it == values.end() ? std::string(fallback) : it->second;
+    const auto& from = path == defaultsPath ? defaultValues : values;
+    auto it = from.find({std::string(section), std::string(key)});
+    std::string v = it == from.end() ? std::string(fallback) : it->second;
     if (v.size() > size - 1) v.resize(size - 1);
     return v;
   }
   bool WritePrivateProfileStringA(std::string_view section, std::string_view key,
                                   std::string_view value, std::string_view path) override {
     log_.push_back("write " + Cp932ToUtf8(key));
+    if (failWith) {
+      errno = failWith;
+      return false;
+    }
     writes.push_back({std::string(section), std::string(key), std::string(value), std::string(path)});
     return true;
   }
@@ -40,6 +46,10 @@ class FakeProfile : public Profile {
   }
 
   std::map<std::pair<std::string, std::string>, std::string> values;
+  // What reads of defaultsPath find.
+  std::string defaultsPath;
+  std::map<std::pair<std::string, std::string>, std::string> defaultValues;
+  int failWith = 0;  // every write fails with this errno
   struct Write {
     std::string section, key, value, path;
   };

@@ -3,6 +3,7 @@
 
 #include "core/settings_file.h"
 #include "doubles/fake_cursor.h"
+#include "doubles/fake_instance.h"
 #include "doubles/fake_mode_windows.h"
 #include "doubles/fake_process.h"
 #include "doubles/fake_profile.h"
@@ -21,6 +22,7 @@ struct StartupFixture {
   FakeProfile profile{log};
   FakeProcess process{log};
   FakeModes modes{log};
+  FakeInstance instance{log};
   TessalB b{{windows, system, cursor, profile, process}};
 
   // Runs Main; the exit status when it ended the process, -1 when it returned.

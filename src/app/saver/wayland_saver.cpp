@@ -9,7 +9,6 @@
 
 #include "app/saver/saver_ending.h"
 #include "core/numbers.h"
-#include "core/instance_lock.h"
 #include "pictures.h"
 #include "core/settings_file.h"
 #include "wayland/screen_copy.h"
@@ -128,9 +127,8 @@ void WaylandSaver::ConnectionLost() {
 }
 
 void LoadWaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connection, bool hidePointer) {
-  // Held for the life of the process.
-  static FlockInstanceLock lock;
-  if (!lock.TryAcquire()) b.Platform().process.EndNow(0);
+  // The one-instance lock was taken at the start (TessalB::Main) and is held for the
+  // life of the process.
   // Lives as long as the process, which ends through EndNow.
   auto* saver = new WaylandSaver(b, std::move(connection), hidePointer, MakeSaverMusic);
   saver->Load();

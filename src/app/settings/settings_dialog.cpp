@@ -13,9 +13,11 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <span>
 
@@ -299,8 +301,7 @@ void TessalP::BuildControls() {
   Pictbox->raise();
 
   connect(Cmd_OK, &Command::Click, this, [this] {
-    SaveSettings();
-    Unload();
+    if (SaveSettings()) Unload();
   });
   connect(Cmd_Can, &Command::Click, this, [this] { Unload(); });
   connect(Cmd_BGM, &Command::Click, this, [this] { ChooseMusicFile(); });
@@ -409,8 +410,15 @@ void TessalP::DoTessal() {
   PreviewPicture->repaint();
 }
 
-void TessalP::SaveSettings() {
-  tessal::SaveSettings(b_, HS_Max->value(), BGM_Repeat->currentText().toStdString());
+bool TessalP::SaveSettings() {
+  const int error = tessal::SaveSettings(b_, HS_Max->value(), BGM_Repeat->currentText().toStdString());
+  if (error == 0) return true;
+  std::fputs(SaveFailureLine(b_.SettingsPath(), error).c_str(), stderr);
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Tessal"), Q(SaveFailureMessage(error)),
+                  QMessageBox::Ok, this);
+  box.setFont(UiFont());
+  box.exec();
+  return false;
 }
 
 void TessalP::SelectMusic(int index) {

@@ -94,7 +94,9 @@ class TessalP : public QWidget, private ContainerSite {
 
   // One preview frame into Pictbox, shown at once.
   void DoTessal();
-  void SaveSettings();
+  // False when the file could not be written: the user has been told, and the dialog
+  // stays open with the choices.
+  bool SaveSettings();
   void ChooseMusicFile();
   void SelectMusic(int index);
   void OpenHomePage();

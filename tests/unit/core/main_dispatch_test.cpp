@@ -65,6 +65,30 @@ TEST(MainDispatch, AnOpenSaverOrDialogEndsEveryStartQuietly) {
   }
 }
 
+// The lock comes before the window search: the saver and the dialog keep it, the other
+// modes only look whether it is free; held by another start, every start ends quietly.
+TEST(MainDispatch, TheLockComesFirstAndAHeldOneEndsEveryStart) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/s", "lock"}, {"", "lock"}, {"/c", "lock"}, {"/p 1234", "lock probe"}, {"/a", "lock probe"}};
+  for (const bool held : {false, true}) {
+    for (const auto& [arguments, how] : cases) {
+      StartupFixture f;
+      TessalB b{{f.windows, f.system, f.cursor, f.profile, f.process, &f.instance}};
+      f.instance.heldElsewhere = held;
+      f.process.arguments = arguments;
+      try {
+        b.Main(f.modes);
+      } catch (const Ended&) {
+      }
+      const std::string start = std::string(how) + " | " + (held ? "end 0" : kFind);
+      EXPECT_EQ(Join(f.log).substr(0, start.size()), start) << arguments;
+      if (held) {
+        EXPECT_EQ(Join(f.log), std::string(how) + " | end 0");
+      }
+    }
+  }
+}
+
 TEST(MainDispatch, SearchesByTheCaptionsInCodePage932) {
   StartupFixture f;
   f.process.arguments = "/a";

@@ -148,6 +148,41 @@ TEST(PutIniString, WritesCodePage932BytesAndCutsNamesTo128Characters) {
   EXPECT_EQ(f.profile.writes[2].key, std::string(127, 'k') + "\x8B\xE6");
 }
 
+// A read-only file beside the executable lies beneath the user's: a key the user's
+// file lacks comes from it, one the user's file holds (even empty) does not.
+TEST(LoadSettings, ReadsTheDefaultsFileForKeysTheUsersFileLacks) {
+  StartupFixture f;
+  f.process.folder = "/home/u/.config/tessal";
+  f.process.defaults = f.profile.defaultsPath = "/opt/tessal/Tessal.ini";
+  f.profile.defaultValues[{"Section", Utf8ToCp932("最大のうねり")}] = "44";
+  f.profile.defaultValues[{"Section", Utf8ToCp932("BGM区分")}] = " 1";
+  f.profile.defaultValues[{"Section", Utf8ToCp932("BGMﾘﾋﾟｰﾄ")}] = " 7";
+  f.profile.Set("BGM区分", " 0");
+  f.profile.Set("BGMﾘﾋﾟｰﾄ", "");
+  f.b.LoadSettings();
+  EXPECT_EQ(f.b.Settings().MaxSwell, 44);
+  EXPECT_EQ(f.b.Settings().BgmKind, 0);
+  EXPECT_EQ(f.b.Settings().BgmRepeat, 0);
+  // Writes go to the user's file alone.
+  EXPECT_EQ(f.b.PutIniString("Section", "BGM区分", " 2", f.b.SettingsPath()), 0);
+  ASSERT_EQ(f.profile.writes.size(), 1u);
+  EXPECT_EQ(f.profile.writes[0].path, "/home/u/.config/tessal/Tessal.ini");
+}
+
+TEST(IniPath, APathIsNeitherCutNorChangedAndAFailedWriteGivesItsReason) {
+  StartupFixture f;
+  for (const std::string& path : {"/m/" + std::string(400, 'x') + ".mp3", std::string("/m/Café〜.mp3")}) {
+    f.profile.writes.clear();
+    EXPECT_EQ(f.b.PutIniPath("Section", "BGMﾌｧｲﾙ", path, "/p/Tessal.ini"), 0);
+    ASSERT_EQ(f.profile.writes.size(), 1u);
+    f.profile.values[{"Section", f.profile.writes[0].key}] = f.profile.writes[0].value;
+    EXPECT_EQ(f.b.GetIniPath("Section", "BGMﾌｧｲﾙ", "/p/Tessal.ini"), path);
+  }
+  f.profile.failWith = ENOSPC;
+  EXPECT_EQ(f.b.PutIniString("Section", "BGM区分", " 2", "/p/Tessal.ini"), ENOSPC);
+  EXPECT_EQ(f.b.PutIniPath("Section", "BGMﾌｧｲﾙ", "/a.mp3", "/p/Tessal.ini"), ENOSPC);
+}
+
 TEST(SettingsPath, JoinsTheFolderAndTheNameWithTheSeparator) {
   StartupFixture f;
   f.process.folder = "/home/u/.config/tessal";

@@ -14,6 +14,7 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QMessageBox>
 
 #include <functional>
 #include <set>
@@ -98,34 +99,78 @@ TEST(QtFileChooser, ShowsTheTitleAndFilterAndListsMusicInAnyLetterCase) {
   EXPECT_EQ(path, QDir(dir.path()).filePath(QStringLiteral("B.Mp3")).toStdString());
 }
 
-TEST(QtFileChooser, CancelAndAPathBeyondTheBufferChangeNothing) {
+// Picks `name` in the dialog once it opens.
+void ChooseWhenOpen(const std::string& name) {
+  WhenOpen([name](QFileDialog& d) {
+    d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(name));
+    QMetaObject::invokeMethod(&d, "accept");
+  });
+}
+
+// Answers every message box that shows while it lives, keeping the last text.
+struct BoxWatch {
+  QString text;
+  QTimer poll;
+  BoxWatch() {
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [this] {
+      auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!b || !b->isVisible()) return;
+      text = b->text();
+      b->accept();
+    });
+    poll.start();
+  }
+};
+
+TEST(QtFileChooser, CancelChangesNothing) {
   QtFileChooser chooser;
   std::string path = "unchanged";
   WhenOpen([](QFileDialog& d) { d.reject(); });
   EXPECT_EQ(chooser.GetOpenFileNameA(MusicRequest(), path), 0);
   EXPECT_EQ(path, "unchanged");
+}
 
-  // 255 bytes hold 254 of the path and the NUL.
+// Every name that can play is taken whole, beyond the A function's 255 bytes and beyond
+// code page 932; a name that can never play is refused, and the user is told why.
+TEST(QtFileChooser, TakesEveryNameThatCanPlayAndSaysWhyItRefusesOne) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string folder = dir.path().toStdString() + "/";
-  for (const size_t length : {size_t{254}, size_t{255}}) {
-    const std::string name(length - folder.size(), 'x');
-    WhenOpen([&](QFileDialog& d) {
-      d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-          ->setText(QString::fromStdString(folder + name));
-      QMetaObject::invokeMethod(&d, "accept");
-    });
-    path = "unchanged";
+  const std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e');
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + deep)));
+  struct Case {
+    std::string name;
+    bool taken;
+  };
+  const Case cases[] = {
+      {deep + "/" + std::string(300 - folder.size() - deep.size() - 1, 'x') + ".mp3", true},
+      {"Café.mp3", true},
+      {"曲〜.mp3", true},
+      {"简体中文.wav", true},
+      {"two\nlines.mp3", false},
+  };
+  QtFileChooser chooser;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoxWatch box;
+    ChooseWhenOpen(folder + c.name);
+    std::string path = "unchanged";
     const int result = chooser.GetOpenFileNameA(MusicRequest(), path);
-    if (length == 254) {
+    if (c.taken) {
       EXPECT_GT(result, 0);
-      EXPECT_EQ(path, folder + name);
+      EXPECT_EQ(path, folder + c.name);
+      EXPECT_TRUE(box.text.isEmpty());
     } else {
       EXPECT_EQ(result, 0);
       EXPECT_EQ(path, "unchanged");
+      EXPECT_TRUE(box.text.contains(QString::fromUtf8("選べません"))) << box.text.toStdString();
     }
   }
+  // Qt's dialog reads a typed name with quotes as a list of names, so this one is asked
+  // of the rule alone: a media command cannot carry it.
+  EXPECT_NE(QtFileChooser::RefusalOf(folder + "a \"quoted\" name.mp3"), nullptr);
+  EXPECT_EQ(QtFileChooser::RefusalOf(folder + "it's 100% (live).mp3"), nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
+
+#include <cstring>
 
 #include "core/cp932.h"
 #include "ui/event_pump.h"
@@ -297,6 +300,55 @@ TEST(Dialog, OkSavesWhatTheControlsShowThenCloses) {
   EXPECT_EQ(f.animator.calls[1].from, f.rects.rect);
   EXPECT_EQ(f.animator.calls[1].to, (ScreenRect{500, 300, 500, 300}));
   QTRY_VERIFY(closed);
+}
+
+// A save that fails says so in a box with the system's reason and on standard error,
+// and the dialog stays open with the user's choices, so they can fix the cause; the
+// next OK that works saves them and closes.
+TEST(Dialog, AFailedSaveSaysWhyAndKeepsTheDialogOpen) {
+  DialogFixture f;
+  TessalP& d = f.Open({30, 5, 1, 0, 0, ""});
+  d.show();
+  QString box;
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      box = b->text();
+      b->accept();
+    }
+  });
+  answer.start();
+  // The button is pressed inside the running preview loop, as the user presses it (the
+  // hover timer runs there, so the button's own click is raised directly).
+  QTimer::singleShot(50, &d, [&] {
+    QTest::mousePress(d.lbl_BGM[2], Qt::LeftButton);
+    d.BGM_Repeat->lineEdit()->setText(QStringLiteral("7"));
+    f.start.profile.failWith = ENOSPC;
+    ::testing::internal::CaptureStderr();
+    emit d.Cmd_OK->Click();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(box, QString::fromUtf8("設定を保存できませんでした。\n") +
+                       QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    // The first line (the offscreen platform may add a note of its own).
+    EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+              "tessal: cannot save the settings to /opt/tessal/Tessal.ini: " +
+                       std::string(std::strerror(ENOSPC)) + "\n");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.PreviewRunning);
+    EXPECT_EQ(f.animator.calls.size(), 1u);  // no closing animation
+    EXPECT_EQ(f.Selected(), 2);
+    EXPECT_EQ(d.BGM_Repeat->currentText(), QStringLiteral("7"));
+
+    f.start.profile.failWith = 0;
+    box.clear();
+    emit d.Cmd_OK->Click();
+  });
+  d.RunPreviewLoop();
+  EXPECT_TRUE(box.isEmpty());
+  EXPECT_THAT(Writes(f.start.profile),
+              ElementsAre("最大のうねり= 30", "BGM区分= 2", "BGMﾘﾋﾟｰﾄ= 7", "BGMﾌｧｲﾙ="));
+  EXPECT_FALSE(d.isVisible());
 }
 
 TEST(Dialog, CancelAndTheCloseBoxSaveNothingButAnimate) {
