@@ -37,6 +37,7 @@ EXTERNAL = [
     ("PkgConfig::XCB_SHM", re.compile(r"^xcb/shm\.h$")),
     ("PkgConfig::SDL2", re.compile(r"^SDL\.h$")),
     ("PkgConfig::SDL2MIXER", re.compile(r"^SDL_mixer\.h$")),
+    ("PkgConfig::MPG123", re.compile(r"^mpg123\.h$")),
     ("PkgConfig::CDIO", re.compile(r"^cdio/")),
     ("GIF::GIF", re.compile(r"^gif_lib\.h$")),
     ("PkgConfig::WAYLAND_CLIENT", re.compile(r"^wayland-client\.h$")),

@@ -16,14 +16,14 @@ set -euo pipefail
 runtime=(
   libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n
   libxcb1 libxcb-shm0 libxcb-randr0 libxcb-xinerama0 libwayland-client0 libxkbcommon0
-  libsdl2-2.0-0 libsdl2-mixer-2.0-0 libcdio19 libcdio-cdda2 libcdio-paranoia2 libgif7
+  libsdl2-2.0-0 libsdl2-mixer-2.0-0 libmpg123-0 libcdio19 libcdio-cdda2 libcdio-paranoia2 libgif7
   fonts-ipafont-gothic xdg-utils
 )
 build=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xinerama0-dev
   libwayland-dev wayland-protocols libxkbcommon-dev
-  libsdl2-dev libsdl2-mixer-dev libcdio-dev libcdio-paranoia-dev libgif-dev libjpeg-dev
+  libsdl2-dev libsdl2-mixer-dev libmpg123-dev libcdio-dev libcdio-paranoia-dev libgif-dev libjpeg-dev
 )
 display=(xvfb x11-utils xdotool imagemagick fonts-dejavu-core)
 test=(

@@ -212,7 +212,7 @@ uint32_t CdAudio::Play(int32_t from, int32_t to) {
   const int32_t end = AudioEnd(from);
   if (to < 0 || to > end) to = end;
   if (to < from) return kOutOfRange;
-  if (!audio_.EnsureMixer()) return kCannotLoadDriver;
+  if (audio_.RequestMixer() == Audio::State::Failed) return kCannotLoadDriver;
   StopReader();
   audio_.SetPcmSource(this);
   from_ = from;

@@ -61,7 +61,7 @@ std::string MsText(double seconds) { return std::to_string(static_cast<long long
 }  // namespace
 
 MciInterpreter::MciInterpreter(MciOptions options)
-    : audio_(options.audio), cd_(std::move(options.cdSource), audio_) {}
+    : audio_(options.audio), cd_(std::move(options.cdSource), audio_), wave_(audio_) {}
 
 MciInterpreter::~MciInterpreter() {
   wave_.Stop();
@@ -111,7 +111,7 @@ bool MciInterpreter::PlaySoundA(const char* nameCp932, uintptr_t, uint32_t flags
     return false;
   }
   // No default sound stands in for a name that cannot be played: it stays silent.
-  return wave_.Play(audio_, path, loop, !async);
+  return wave_.Play(path, loop, !async);
 }
 
 bool MciInterpreter::NameInUse(std::string_view name) const {

@@ -1,5 +1,6 @@
 #include "app/saver/saver_window.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -16,6 +17,7 @@ namespace tessal {
 
 namespace {
 constexpr QRgb kWhite = 0xFFFFFF;
+constexpr int kMusicAtLatest = 500;  // ms after the show
 
 // Twips per device pixel, whole as the platform reports it (15 at 96 dots per inch).
 int TwipsPerPixel(double logicalDpi, double ratio) {
@@ -51,7 +53,12 @@ TessalS::TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFa
   // Frames go to the window through shared memory: no copy into a backing store each time.
   Display->PresentThroughSharedMemory();
   Display->onMouseDown = [this](Qt::MouseButton) { MouseDown(); };
-  Display->onPainted = [this] { if (isVisible()) stats_.PhotographShown(); };
+  Display->onPainted = [this] {
+    if (!isVisible()) return;
+    stats_.PhotographShown();
+    // Right after this paint has gone out, not inside it.
+    if (!musicStarted_) QTimer::singleShot(0, this, [this] { StartMusicOnce(); });
+  };
   Timer1.onTick = [this] { if (music_) music_->Timer1Tick(); };
   Timer2.onTick = [this] { if (music_) music_->Timer2Tick(); };
   Timer3.onTick = [this] { WaveLoop(); };
@@ -119,8 +126,9 @@ void TessalS::Load() {
   });
   Step([&] { wave_->BuildDistTable(); });
   Running_ = true;
-  // 11. Music.
-  Step([&] { if (music_) music_->MusicStart(); });
+  // 11. The music waits until the photograph is on the screen (StartMusicOnce): a
+  //     sound server or a CD drive that is slow to answer must never keep the screen
+  //     uncovered.
   // 12. Shown, not modal; the geometry is set first (without a window manager a
   //     full-screen request alone gives a small window).
   Step([&] {
@@ -135,6 +143,14 @@ void TessalS::Load() {
   Timer3.SetEnabled(true);
   // 14. Topmost: an override-redirect window raised above every other.
   Step([&] { raise(); });
+  // Should no paint come (a window that stays covered), the music starts all the same.
+  QTimer::singleShot(kMusicAtLatest, this, [this] { StartMusicOnce(); });
+}
+
+void TessalS::StartMusicOnce() {
+  if (musicStarted_ || !Running_) return;
+  musicStarted_ = true;
+  Step([&] { if (music_) music_->MusicStart(); });
 }
 
 void TessalS::KeyDown(int virtualKey) {
@@ -145,7 +161,8 @@ void TessalS::KeyDown(int virtualKey) {
 void TessalS::MouseDown() { EndSaver(); }
 
 void TessalS::EndSaver() {
-  EndSaverSteps(b_, music_.get());
+  // Music that never started has nothing to stop.
+  EndSaverSteps(b_, musicStarted_ ? music_.get() : nullptr);
   Running_ = false;
   Unload();
   b_.Platform().process.EndNow(0);  // only if the unload has not ended it

@@ -33,8 +33,9 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFactory& music);
   ~TessalS() override;
 
-  // The load: sizes, photograph, wave values, distance table, music start, show, the
-  // start timer and the topmost placement, in that order.
+  // The load: sizes, photograph, wave values, distance table, show, the start timer and
+  // the topmost placement, in that order; the music starts once the photograph has
+  // been painted on the screen.
   void Load();
 
   // Handlers.
@@ -67,6 +68,7 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void StartMusicOnce();  // the music start, once the photograph is on the screen
   void WaveLoop();  // Timer3's tick
   void AfterColumn() override;
   void AfterFrame() override;
@@ -88,6 +90,7 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   int twipsPerPixelX_ = 15;
   int twipsPerPixelY_ = 15;
   bool Running_ = false;
+  bool musicStarted_ = false;
   FrameStats stats_ = FrameStats::FromEnvironment();
 };
 

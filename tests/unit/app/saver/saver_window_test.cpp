@@ -88,9 +88,11 @@ struct Rig {
   }
   // The load, with the wave loop kept from starting (it would run inside any later
   // event pause of the test).
+  // The music has started (it does once the photograph is painted).
   TessalS& Loaded() {
     Window().Load();
     window->Timer(3).SetEnabled(false);
+    pump.PumpUntil(EventPump::Clock::now() + std::chrono::milliseconds(50), nullptr);
     return *window;
   }
   // Runs a handler that must end the process; the log from that call on.
@@ -134,7 +136,12 @@ TEST(TessalS, LoadCoversTheScreenWithThePhotographAndArmsTheStartTimer) {
   EXPECT_TRUE(r.log.empty());
 
   s.Load();
-  EXPECT_EQ(r.log, (Log{"photograph", "MusicStart", "shown"}));
+  // The music starts only once the photograph is on the screen.
+  EXPECT_EQ(r.log, (Log{"photograph", "shown"}));
+  EXPECT_TRUE(s.Timer(3).Enabled());
+  s.Timer(3).SetEnabled(false);  // no wave loop inside the pause below
+  r.pump.PumpUntil(EventPump::Clock::now() + std::chrono::milliseconds(100), nullptr);
+  EXPECT_EQ(r.log, (Log{"photograph", "shown", "MusicStart"}));
   EXPECT_FALSE(visibleAtPhotograph);
   EXPECT_EQ(r.system.shownId, uint32_t(s.winId()));
   EXPECT_TRUE(s.isVisible());
@@ -150,7 +157,6 @@ TEST(TessalS, LoadCoversTheScreenWithThePhotographAndArmsTheStartTimer) {
   EXPECT_EQ(s.Timer(3).Interval(), 1);
   EXPECT_FALSE(s.Timer(1).Enabled());
   EXPECT_FALSE(s.Timer(2).Enabled());
-  EXPECT_TRUE(s.Timer(3).Enabled());
   EXPECT_EQ(r.b.Settings().SwellHold, 500);
   EXPECT_TRUE(s.Running());
   ASSERT_NE(s.Wave(), nullptr);
