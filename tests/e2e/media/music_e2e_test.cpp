@@ -7,6 +7,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 
+#include <functional>
+
 #include "core/cp932.h"
 #include "integration/media/tone.h"
 #include "support/e2e.h"
@@ -45,8 +47,9 @@ struct MusicE2e : ::testing::Test {
   }
 
   // Runs `tessal /s` with this music file, waits for its tone, ends it with a key and
-  // checks the tone stops with it.
-  void HearSaver(const QString& musicFile, double hz) {
+  // checks the tone stops with it; `whilePlaying` looks at the running saver.
+  void HearSaver(const QString& musicFile, double hz,
+                 const std::function<void(Child&)>& whilePlaying = nullptr) {
     TessalCopy copy;
     copy.WriteIni(QByteArray::fromStdString(Utf8ToCp932(
         "[Section]\r\n最大のうねり= 30\r\nBGM区分= 2\r\nBGMﾘﾋﾟｰﾄ= 0\r\nBGMﾌｧｲﾙ=" +
@@ -63,6 +66,7 @@ struct MusicE2e : ::testing::Test {
       SleepMs(100);
     EXPECT_GE(heard, 50) << "tone of " << hz << " Hz not heard";
     ASSERT_TRUE(saver.Running());
+    if (whilePlaying) whilePlaying(saver);
 
     Xdo({"key", "a"});
     ASSERT_TRUE(saver.WaitForExit(20000)) << "the key did not end the saver";
@@ -96,6 +100,42 @@ TEST_F(MusicE2e, SaverLoopsAWavUntilAKeyEndsIt) {
               "600", "vol", "0.5"}, 20000, &status);
   ASSERT_EQ(status, 0);
   HearSaver(wav, 600);
+}
+
+// The player follows what the file holds: WAV data in a file named .mp3 plays.
+TEST_F(MusicE2e, WavDataNamedMp3Plays) {
+  QTemporaryDir dir;
+  const QString named = dir.path() + "/really a wave.mp3";
+  int status = -1;
+  e2e::Run("sox", {"-n", "-r", "22050", "-c", "1", "-b", "16", "-t", "wav", named, "synth", "3",
+                   "sine", "700", "vol", "0.5"}, 20000, &status);
+  ASSERT_EQ(status, 0);
+  HearSaver(named, 700);
+}
+
+// Resident memory of a process in kB (0 when it cannot be read).
+long ResidentKb(qint64 pid) {
+  QFile f(QString("/proc/%1/status").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+  return 0;
+}
+
+// An hour of sound streams from the file as it plays: it is heard, and the saver stays
+// small (decoded whole it took most of a gigabyte, or failed).
+TEST_F(MusicE2e, AnHourLongWavPlaysInLittleMemory) {
+  QTemporaryDir dir;
+  const QString wav = dir.path() + "/hour.wav";
+  int status = -1;
+  e2e::Run("sox", {"-n", "-r", "8000", "-c", "1", "-b", "16", wav, "synth", "3600", "sine", "500",
+                   "vol", "0.5"}, 60000, &status);
+  ASSERT_EQ(status, 0);
+  HearSaver(wav, 500, [](Child& saver) {
+    const long kb = ResidentKb(saver.Pid());
+    EXPECT_GT(kb, 0);
+    EXPECT_LT(kb, 100 * 1024) << "resident memory of the saver playing an hour of sound";
+  });
 }
 
 }  // namespace
