@@ -18,8 +18,11 @@ class SystemParameters {
   // The flag as the last SPI_SETSCREENSAVERRUNNING call left it.
   virtual bool SaverRunning() const = 0;
   // The saver window (an X11 window id) has been mapped: while the flag says a saver
-  // runs, it takes the keyboard and pointer grab.
+  // runs, it tries to take the keyboard and pointer grab (once, without waiting).
   virtual void SaverWindowShown(uint32_t windowId) = 0;
+  // Called on every tick of the saver: tries again for a grab not yet held (another
+  // program may hold one for a while), so the saver holds it as soon as it can.
+  virtual void KeepSaverGrab() = 0;
 };
 
 }  // namespace tessal

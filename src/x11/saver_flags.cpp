@@ -5,22 +5,12 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "x11/xcb_reply.h"
 
 namespace tessal {
 
-namespace {
-
-// A freshly mapped window may not be viewable yet (and a menu of another program may
-// hold a grab for a moment): keep trying for about a second.
-constexpr auto kGrabPatience = std::chrono::milliseconds(1000);
-constexpr auto kGrabRetry = std::chrono::milliseconds(20);
-
-}  // namespace
 
 X11SaverFlags::X11SaverFlags(ConnectionSource connection) : connection_(std::move(connection)) {}
 
@@ -46,34 +36,40 @@ bool X11SaverFlags::SystemParametersInfoA(uint32_t action, int32_t uiParam, void
 }
 
 void X11SaverFlags::SaverWindowShown(uint32_t windowId) {
-  if (!running_ || windowId == 0) return;
+  window_ = windowId;
+  TryGrab();
+}
+
+void X11SaverFlags::KeepSaverGrab() {
+  if (!Grabbed()) TryGrab();
+}
+
+// One attempt at whichever grab is not yet held. A window not yet viewable, or another
+// program's grab (a menu held open, a screen locker), refuses it for now; the saver's
+// ticks try again.
+void X11SaverFlags::TryGrab() {
+  if (!running_ || window_ == 0) return;
   xcb_connection_t* c = connection_ ? connection_() : nullptr;
   if (!c || xcb_connection_has_error(c)) return;
-
-  const auto deadline = std::chrono::steady_clock::now() + kGrabPatience;
-  for (;;) {
-    xcb_grab_keyboard_cookie_t kc{};
-    xcb_grab_pointer_cookie_t pc{};
-    if (!keyboardGrabbed_)
-      kc = xcb_grab_keyboard(c, 0, windowId, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                             XCB_GRAB_MODE_ASYNC);
-    if (!pointerGrabbed_)
-      pc = xcb_grab_pointer(c, 0, windowId,
-                            XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
-                                XCB_EVENT_MASK_POINTER_MOTION,
-                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
-                            XCB_CURRENT_TIME);
-    if (!keyboardGrabbed_) {
-      const XcbReply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(c, kc, nullptr));
-      keyboardGrabbed_ = r && r->status == XCB_GRAB_STATUS_SUCCESS;
-    }
-    if (!pointerGrabbed_) {
-      const XcbReply<xcb_grab_pointer_reply_t> r(xcb_grab_pointer_reply(c, pc, nullptr));
-      pointerGrabbed_ = r && r->status == XCB_GRAB_STATUS_SUCCESS;
-    }
-    if (Grabbed() || std::chrono::steady_clock::now() >= deadline) return;
-    std::this_thread::sleep_for(kGrabRetry);
+  xcb_grab_keyboard_cookie_t kc{};
+  xcb_grab_pointer_cookie_t pc{};
+  if (!keyboardGrabbed_)
+    kc = xcb_grab_keyboard(c, 0, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                           XCB_GRAB_MODE_ASYNC);
+  if (!pointerGrabbed_)
+    pc = xcb_grab_pointer(c, 0, window_,
+                          XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                              XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+                              XCB_EVENT_MASK_POINTER_MOTION,
+                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                          XCB_CURRENT_TIME);
+  if (!keyboardGrabbed_) {
+    const XcbReply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(c, kc, nullptr));
+    keyboardGrabbed_ = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+  }
+  if (!pointerGrabbed_) {
+    const XcbReply<xcb_grab_pointer_reply_t> r(xcb_grab_pointer_reply(c, pc, nullptr));
+    pointerGrabbed_ = r && r->status == XCB_GRAB_STATUS_SUCCESS;
   }
 }
 

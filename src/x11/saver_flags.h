@@ -24,6 +24,7 @@ class X11SaverFlags : public SystemParameters {
                              uint32_t fWinIni) override;
   bool SaverRunning() const override { return running_; }
   void SaverWindowShown(uint32_t windowId) override;
+  void KeepSaverGrab() override;
 
   // The last SPI_SETSCREENSAVEACTIVE value (true until told otherwise).
   bool ScreenSaveActive() const { return screenSaveActive_; }
@@ -33,9 +34,11 @@ class X11SaverFlags : public SystemParameters {
   static xcb_connection_t* QtConnection();
 
  private:
+  void TryGrab();
   void Release();
 
   ConnectionSource connection_;
+  uint32_t window_ = 0;
   bool running_ = false;
   bool screenSaveActive_ = true;
   bool keyboardGrabbed_ = false;

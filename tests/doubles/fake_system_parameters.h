@@ -23,7 +23,9 @@ class FakeSystem : public SystemParameters {
     shownId = id;
     log_.push_back("shown");
   }
+  void KeepSaverGrab() override { ++grabTries; }
   uint32_t shownId = 0;
+  int grabTries = 0;
 
  private:
   Log& log_;

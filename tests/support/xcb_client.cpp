@@ -150,6 +150,20 @@ uint8_t XClient::TryGrabKeyboard() {
   return status;
 }
 
+bool XClient::HoldKeyboard() {
+  const XcbReply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(
+      c_,
+      xcb_grab_keyboard(c_, 0, screen_->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                        XCB_GRAB_MODE_ASYNC),
+      nullptr));
+  return r && r->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+void XClient::UngrabKeyboard() {
+  xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+  Sync();
+}
+
 bool XClient::WaitForEvent(uint8_t type, int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < end) {

@@ -55,6 +55,9 @@ class XClient {
   void SendDeleteWindow(xcb_window_t w);
   // The grab status of a keyboard grab on the root; a grab that succeeded is let go.
   uint8_t TryGrabKeyboard();
+  // Takes the keyboard and keeps it until UngrabKeyboard (false when refused).
+  bool HoldKeyboard();
+  void UngrabKeyboard();
   // Waits for an event of this type on the connection.
   bool WaitForEvent(uint8_t type, int ms);
   // A round trip, so everything sent before has been done by the server.

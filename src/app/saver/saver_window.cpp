@@ -12,12 +12,14 @@
 #include "ui/virtual_keys.h"
 #include "platform/system_parameters.h"
 #include "core/settings_file.h"
+#include "x11/window_gone.h"
 
 namespace tessal {
 
 namespace {
 constexpr QRgb kWhite = 0xFFFFFF;
 constexpr int kMusicAtLatest = 500;  // ms after the show
+constexpr int kGrabTickMs = 100;
 
 // Twips per device pixel, whole as the platform reports it (15 at 96 dots per inch).
 int TwipsPerPixel(double logicalDpi, double ratio) {
@@ -62,6 +64,9 @@ TessalS::TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFa
   Timer1.onTick = [this] { if (music_) music_->Timer1Tick(); };
   Timer2.onTick = [this] { if (music_) music_->Timer2Tick(); };
   Timer3.onTick = [this] { WaveLoop(); };
+  grabTick_.setInterval(kGrabTickMs);
+  QObject::connect(&grabTick_, &QTimer::timeout, this,
+                   [this] { b_.Platform().system.KeepSaverGrab(); });
   if (music) music_ = music(b_, *this);
 }
 
@@ -138,7 +143,12 @@ void TessalS::Load() {
     activateWindow();
     setFocus(Qt::OtherFocusReason);
     b_.Platform().system.SaverWindowShown(static_cast<uint32_t>(winId()));
+    // Destroyed from outside, the window ends the saver as a close request does.
+    windowGone_ = std::make_unique<X11WindowGone>(static_cast<uint32_t>(winId()),
+                                                  [this] { Unload(); });
   });
+  // A grab another program holds is tried for again on every tick until it is ours.
+  grabTick_.start();
   // 13. The wave loop starts on the first tick.
   Timer3.SetEnabled(true);
   // 14. Topmost: an override-redirect window raised above every other.

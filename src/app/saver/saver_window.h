@@ -3,6 +3,7 @@
 // screen with a photograph of the desktop, runs the wave animation on it and ends the
 // program on a key press or any mouse button.
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 namespace tessal {
 
 class TessalB;
+class X11WindowGone;
 
 class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   Q_OBJECT
@@ -85,6 +87,8 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   std::unique_ptr<SaverMusic> music_;
   std::unique_ptr<WaveAnimation> wave_;
   std::unique_ptr<FramePacer> pacer_;
+  std::unique_ptr<X11WindowGone> windowGone_;
+  QTimer grabTick_;
   int32_t ScreenW_ = 0;
   int32_t ScreenH_ = 0;
   int twipsPerPixelX_ = 15;

@@ -4,6 +4,8 @@
 
 #include <xcb/xcb.h>
 
+#include <QtCore/QElapsedTimer>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -87,18 +89,27 @@ TEST_F(StartupE2E, TheSaversGrabKeepsInputFromOtherProgramsUntilStopped) {
   EXPECT_EQ(other.TryGrabKeyboard(), XCB_GRAB_STATUS_SUCCESS);
 }
 
-TEST_F(StartupE2E, TheGrabWaitsForAWindowThatIsNotYetViewable) {
-  XClient saver, mapper;
+// Refused at first (the window not yet viewable, then another program's grab), the grab
+// is taken on the first tick after the way is clear, and never waited for meanwhile.
+TEST_F(StartupE2E, AGrabRefusedAtFirstIsTakenOnALaterTick) {
+  XClient saver, other;
   const xcb_window_t w = saver.CreateWindow();
   X11SaverFlags flags([&] { return saver.C(); });
   flags.SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, -1, nullptr, 0);
-  std::thread later([&] {
-    SleepMs(200);
-    mapper.Map(w);
-  });
+  QElapsedTimer t;
+  t.start();
   flags.SaverWindowShown(w);
-  later.join();
+  EXPECT_FALSE(flags.Grabbed());
+  EXPECT_LT(t.elapsed(), 500) << "the refused grab was waited for";
+  saver.Map(w);
+  saver.Sync();
+  ASSERT_TRUE(other.HoldKeyboard());
+  flags.KeepSaverGrab();
+  EXPECT_FALSE(flags.Grabbed());
+  other.UngrabKeyboard();
+  flags.KeepSaverGrab();
   EXPECT_TRUE(flags.Grabbed());
+  EXPECT_EQ(other.TryGrabKeyboard(), XCB_GRAB_STATUS_ALREADY_GRABBED);
   flags.SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, 0, nullptr, 0);
 }
 

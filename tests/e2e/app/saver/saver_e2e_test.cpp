@@ -76,6 +76,37 @@ TEST_F(SaverE2E, AButtonPressEndsIt) {
   EXPECT_TRUE(KeyboardGrabbable());
 }
 
+// A grab another program holds when the saver starts (a menu held open) is taken as
+// soon as it is let go, and the saver still ends on a key.
+TEST_F(SaverE2E, TakesTheGrabOnceAnotherProgramLetsGoOfIt) {
+  XClient other;
+  ASSERT_TRUE(other.HoldKeyboard());
+  Child saver(copy_.Exe(), {"/s"});
+  ASSERT_NE(WaitForWindow("Tessal_Main", 15000), 0u);
+  SleepMs(2000);
+  EXPECT_TRUE(saver.Running());
+  other.UngrabKeyboard();
+  QElapsedTimer t;
+  t.start();
+  while (KeyboardGrabbable() && t.elapsed() < 3000) SleepMs(20);
+  EXPECT_FALSE(KeyboardGrabbable()) << "the saver never took the grab";
+  EXPECT_LT(t.elapsed(), 1000);
+  Xdo({"key", "space"});
+  EXPECT_TRUE(Ends(saver, 5000));
+}
+
+// Its window destroyed by another program, the saver ends as on a close request.
+TEST_F(SaverE2E, EndsWhenItsWindowIsDestroyedFromOutside) {
+  Child saver(copy_.Exe(), {"/s"});
+  const unsigned long id = WaitForWindow("Tessal_Main", 15000);
+  ASSERT_NE(id, 0u);
+  SleepMs(500);
+  Xdo({"windowclose", QString::number(id)});
+  EXPECT_TRUE(Ends(saver, 5000)) << "the saver lives on without its window";
+  EXPECT_EQ(saver.ExitCode(), 0);
+  EXPECT_TRUE(KeyboardGrabbable());
+}
+
 TEST_F(SaverE2E, WithoutArgumentsItStillEndsOnAKeyAndTakesNoGrab) {
   Child saver(copy_.Exe(), {});
   const unsigned long id = WaitForWindow("Tessal_Main", 15000);
