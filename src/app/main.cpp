@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "ui/fonts.h"
+#include "ui/qt_messages.h"
 #include "core/ini_profile.h"
 #include "core/instance_lock.h"
 #include "x11/linux_process.h"
 #include "x11/cursor.h"
 #include "x11/saver_flags.h"
+#include "x11/screen_check.h"
 #include "x11/window_finder.h"
 #include "resources_init.h"
 #include "app/saver/saver_mode.h"
@@ -35,6 +38,17 @@ bool XDisplayAvailable() {
   const bool ok = c && !xcb_connection_has_error(c);
   if (c) xcb_disconnect(c);
   return ok;
+}
+
+// What keeps the windows from being drawn on the X screen; empty when nothing does (or
+// the server cannot be reached, which Qt then reports).
+std::string XScreenProblem() {
+  int screen = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screen);
+  std::string problem;
+  if (c && !xcb_connection_has_error(c)) problem = tessal::X11ScreenProblem(c, screen);
+  if (c) xcb_disconnect(c);
+  return problem;
 }
 
 // The mode windows on Qt. The application object is made when the first window is
@@ -100,6 +114,13 @@ class QtModeWindows : public tessal::ModeWindows {
         b_.Platform().process.EndNow(1);
       }
     }
+    if (qgetenv("QT_QPA_PLATFORM").startsWith("xcb")) {
+      const std::string problem = XScreenProblem();
+      if (!problem.empty()) {
+        std::fprintf(stderr, "tessal: %s\n", problem.c_str());
+        b_.Platform().process.EndNow(1);
+      }
+    }
     // Qt sees only the program name: the screen-saver arguments are not its options.
     app_ = std::make_unique<QApplication>(argc_, argv_);
     InitCommon();
@@ -126,6 +147,7 @@ class QtModeWindows : public tessal::ModeWindows {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tessal::InstallQtMessageOnce("tessal");
   tessal::LinuxProcess process(argc, argv);
   tessal::X11WindowFinder finder;
   tessal::X11SaverFlags flags;
