@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "x11/xcb_reply.h"
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fputs("usage: preview_host WIDTH HEIGHT [X Y [TITLE]]\n", stderr);
@@ -36,7 +38,8 @@ int main(int argc, char** argv) {
   xcb_flush(c);
   std::printf("%u\n", w);
   std::fflush(stdout);
-  while (xcb_generic_event_t* e = xcb_wait_for_event(c)) std::free(e);
+  while (const tessal::XcbEvent e{xcb_wait_for_event(c)}) {
+  }
   xcb_disconnect(c);
   return 0;
 }
