@@ -1,5 +1,5 @@
 // Wiring of the real platform layer and the three mode windows; the logic lives in
-// the libraries (startup/tessal_b.h and the mode windows).
+// the libraries (core/settings_file.h and the mode windows in app/).
 #include <QtCore/QByteArray>
 #include <QtWidgets/QApplication>
 
