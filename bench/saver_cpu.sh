@@ -1,34 +1,43 @@
 #!/usr/bin/env bash
-# The running saver on a virtual 1920x1080 display: displayed frames per second and CPU
-# time per displayed frame, and the time from the process start to the photograph on the
-# screen and to the first moved frame.
+# The running saver on a virtual display of one or more 1920x1080 monitors side by side:
+# displayed frames per second, CPU time per displayed frame (in all, and each monitor's
+# composition), the wall time of a frame's composition, and the time from the process
+# start to the photograph on the screen and to the first moved frame.
 #
 # The saver itself counts what it presents when TESSAL_FRAME_STATS names a file (written
 # as it ends); its CPU time is also read from /proc over the same span, and the X
 # server's CPU beside it. Screenshots cross-check the start-up times from outside.
-# Usage: bench/saver_cpu.sh [build-folder] [seconds]
+# Usage: bench/saver_cpu.sh [build-folder] [seconds] [monitors]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 secs=${2:-10}
+monitors=${3:-1}
+[[ $monitors =~ ^[1-4]$ ]] || { echo "monitors: 1 to 4" >&2; exit 2; }
+width=$((1920 * monitors))
 exe=$build/src/tessal
 [[ -x $exe ]] || { echo "no $exe: build first" >&2; exit 1; }
 . scripts/xvfb.sh
 work=$(mktemp -d)
 disp=
 trap 'if [[ -n $disp ]]; then kill "$disp" 2>/dev/null || true; fi; tessal_stop_xvfb; rm -rf "$work"' EXIT
-tessal_start_xvfb 1920x1080
+tessal_start_xvfb ${width}x1080
+if (( monitors > 1 )); then
+  for ((i = 0; i < monitors; i++)); do
+    xrandr --setmonitor "M$i" "1920/508x1080/286+$((1920 * i))+0" "$([[ $i == 0 ]] && echo screen || echo none)" >/dev/null
+  done
+fi
 cp "$exe" "$work/tessal"
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-convert -size 1920x1080 pattern:checkerboard -scale 400% "$work/desk.png"
+convert -size $((width / 4))x270 pattern:checkerboard -scale 400% "$work/desk.png"
 display -window root "$work/desk.png" & disp=$!
 # The desktop as the saver will photograph it (raw pixels: cheap to compare).
 grab() { import -window root -depth 8 "rgb:$1" 2>/dev/null; }
 for _ in $(seq 100); do
   sleep 0.1
   grab "$work/desk.rgb" && [[ $(stat -c %s "$work/desk.rgb") -gt 0 ]] &&
-    convert -size 1920x1080 -depth 8 "rgb:$work/desk.rgb" -format '%k' info: 2>/dev/null |
+    convert -size ${width}x1080 -depth 8 "rgb:$work/desk.rgb" -format '%k' info: 2>/dev/null |
     grep -qv '^1$' && break
 done
 now() { date +%s.%N; }
@@ -81,8 +90,16 @@ fps=$(echo "($frames - 1) / ($last - $first)" | bc -l)
 cpu_in=$(echo "($(val cpu_at_last_frame) - $(val cpu_at_first_frame)) * 1000 / ($frames - 1)" | bc -l)
 saver_ms=$(echo "($s1 - $s0) * 1000 / $ticks" | bc -l)
 xvfb_ms=$(echo "($x1 - $x0) * 1000 / $ticks" | bc -l)
+composed=$(val composed_frames)
+printf 'monitors: %d of 1920x1080\n' "$(val monitors)"
 printf 'frames presented: %d in %.2f s: %.1f frames/s\n' "$frames" "$(echo "$last - $first" | bc -l)" "$fps"
 printf 'saver CPU per displayed frame (in process, whole run): %.3f ms\n' "$cpu_in"
+for ((i = 1; i <= $(val monitors); i++)); do
+  printf '  composition of monitor %d: %.3f ms CPU per frame\n' "$i" \
+    "$(echo "$(val compose_cpu_$i) * 1000 / $composed" | bc -l)"
+done
+printf 'wall time of a frame'"'"'s composition (all monitors): %.3f ms\n' \
+  "$(echo "$(val compose_wall) * 1000 / $composed" | bc -l)"
 printf 'saver CPU over %ss from /proc: %.0f ms (%.1f%% of one core), %.3f ms per frame at %.1f frames/s\n' \
   "$secs" "$saver_ms" "$(echo "$saver_ms / ($secs * 10)" | bc -l)" \
   "$(echo "$saver_ms / ($secs * $fps)" | bc -l)" "$fps"

@@ -35,6 +35,8 @@ EXTERNAL = [
     ("Qt6::Core", re.compile(r"^(QtCore/|Qt$)")),
     ("PkgConfig::XCB", re.compile(r"^xcb/xcb\.h$")),
     ("PkgConfig::XCB_SHM", re.compile(r"^xcb/shm\.h$")),
+    ("PkgConfig::XCB_RANDR", re.compile(r"^xcb/randr\.h$")),
+    ("PkgConfig::XCB_XINERAMA", re.compile(r"^xcb/xinerama\.h$")),
     ("PkgConfig::SDL2", re.compile(r"^SDL\.h$")),
     ("PkgConfig::SDL2MIXER", re.compile(r"^SDL_mixer\.h$")),
     ("PkgConfig::MPG123", re.compile(r"^mpg123\.h$")),

@@ -1,23 +1,23 @@
 #include "core/frame_stats.h"
 
+#include "core/water_set.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 namespace tessal {
 
-namespace {
-double Seconds(clockid_t clock) {
+double ClockSeconds(clockid_t clock) {
   timespec t{};
   clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-}  // namespace
 
 FrameStats::FrameStats(std::string path) : path_(std::move(path)) {
   if (!On()) return;
-  monotonicAtStart_ = Seconds(CLOCK_MONOTONIC);
-  wallAtStart_ = Seconds(CLOCK_REALTIME);
+  monotonicAtStart_ = ClockSeconds(CLOCK_MONOTONIC);
+  wallAtStart_ = ClockSeconds(CLOCK_REALTIME);
 }
 
 FrameStats FrameStats::FromEnvironment() {
@@ -26,20 +26,20 @@ FrameStats FrameStats::FromEnvironment() {
 }
 
 void FrameStats::PhotographShown() {
-  if (On() && shown_ == 0) shown_ = Seconds(CLOCK_MONOTONIC);
+  if (On() && shown_ == 0) shown_ = ClockSeconds(CLOCK_MONOTONIC);
 }
 
 void FrameStats::FramePresented() {
   if (!On()) return;
-  lastFrame_ = Seconds(CLOCK_MONOTONIC);
-  cpuLastFrame_ = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+  lastFrame_ = ClockSeconds(CLOCK_MONOTONIC);
+  cpuLastFrame_ = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
   if (frames_++ == 0) {
     firstFrame_ = lastFrame_;
     cpuFirstFrame_ = cpuLastFrame_;
   }
 }
 
-bool FrameStats::Write() const {
+bool FrameStats::Write(const ComposeStats* compose) const {
   if (!On()) return false;
   std::FILE* f = std::fopen(path_.c_str(), "w");
   if (!f) return false;
@@ -48,7 +48,14 @@ bool FrameStats::Write() const {
                "cpu_at_first_frame %.6f\ncpu_at_last_frame %.6f\ncpu_at_end %.6f\n",
                shown_ == 0 ? 0.0 : Wall(shown_), frames_ == 0 ? 0.0 : Wall(firstFrame_),
                frames_ == 0 ? 0.0 : Wall(lastFrame_), static_cast<long long>(frames_), cpuFirstFrame_,
-               cpuLastFrame_, Seconds(CLOCK_PROCESS_CPUTIME_ID));
+               cpuLastFrame_, ClockSeconds(CLOCK_PROCESS_CPUTIME_ID));
+  if (compose) {
+    std::fprintf(f, "composed_frames %lld\ncompose_wall %.6f\nmonitors %zu\n",
+                 static_cast<long long>(compose->frames), compose->wallSeconds,
+                 compose->cpuSeconds.size());
+    for (size_t i = 0; i < compose->cpuSeconds.size(); ++i)
+      std::fprintf(f, "compose_cpu_%zu %.6f\n", i + 1, compose->cpuSeconds[i]);
+  }
   return std::fclose(f) == 0;
 }
 

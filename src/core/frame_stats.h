@@ -5,9 +5,15 @@
 // nothing is recorded and nothing is written.
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace tessal {
+
+struct ComposeStats;
+
+// The time of a clock (CLOCK_MONOTONIC, CLOCK_THREAD_CPUTIME_ID, ...) in seconds.
+double ClockSeconds(clockid_t clock);
 
 class FrameStats {
  public:
@@ -22,10 +28,11 @@ class FrameStats {
   // A composed frame went to the screen.
   void FramePresented();
   // Writes the figures as "name value" lines (times in seconds since the epoch, CPU in
-  // seconds of this process). The times are measured on the monotonic clock from the
-  // moment the object was made, so a step of the wall clock does not bend the intervals
-  // between them. False when off or the file cannot be written.
-  bool Write() const;
+  // seconds of this process), with the composition's own counts when given (its wall
+  // time and the CPU of each monitor's water). The times are measured on the monotonic
+  // clock from the moment the object was made, so a step of the wall clock does not bend
+  // the intervals between them. False when off or the file cannot be written.
+  bool Write(const ComposeStats* compose = nullptr) const;
 
   int64_t Frames() const { return frames_; }
 

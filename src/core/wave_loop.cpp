@@ -36,22 +36,26 @@ bool WellFormed(const View& v) {
 
 }  // namespace
 
-void WaveAnimation::AdvancePhase() {
-  if (v_.Phase >= kPhaseWrap) v_.Phase = 0;
-  const int32_t next = int32_t{v_.Phase} + s_.PhaseStep;
+void AdvancePhase(WaveValues& v, const WaveSettings& s) {
+  if (v.Phase >= kPhaseWrap) v.Phase = 0;
+  const int32_t next = int32_t{v.Phase} + s.PhaseStep;
   // 16-bit arithmetic: a sum that does not fit fails and leaves Phase as it was.
   if (next >= std::numeric_limits<int16_t>::min() && next <= std::numeric_limits<int16_t>::max())
-    v_.Phase = static_cast<int16_t>(next);
+    v.Phase = static_cast<int16_t>(next);
 }
 
-void WaveAnimation::AdvanceSwell() {
-  if (v_.SwellCount < std::numeric_limits<int16_t>::max()) ++v_.SwellCount;
-  if (v_.SwellCount >= s_.SwellHold) {
-    if (v_.Swell < std::numeric_limits<int32_t>::max()) ++v_.Swell;
-    if (v_.Swell >= s_.MaxSwell) v_.Swell = 1;
-    v_.SwellCount = 0;
+void AdvanceSwell(WaveValues& v, const WaveSettings& s) {
+  if (v.SwellCount < std::numeric_limits<int16_t>::max()) ++v.SwellCount;
+  if (v.SwellCount >= s.SwellHold) {
+    if (v.Swell < std::numeric_limits<int32_t>::max()) ++v.Swell;
+    if (v.Swell >= s.MaxSwell) v.Swell = 1;
+    v.SwellCount = 0;
   }
 }
+
+void WaveAnimation::AdvancePhase() { tessal::AdvancePhase(v_, s_); }
+
+void WaveAnimation::AdvanceSwell() { tessal::AdvanceSwell(v_, s_); }
 
 double WaveAnimation::ShiftFor(int32_t waveArg) {
   if (cosinesFactor_ != v_.AngleFactor) {
@@ -203,8 +207,8 @@ void WaveAnimation::DrawPlanned(const ConstPixelView& master, const PixelView& d
     }
     gridStart_[slotRows_] = out;
     CopyGridRows(variant_, gridStart_.data(), gridFill_.data(), planned_.data(),
-                 static_cast<int32_t>(slotRows_), display.pixels, display.stride, master.pixels,
-                 master.stride);
+                 static_cast<int32_t>(slotRows_), display.pixels, display.stride, display.width,
+                 master.pixels, master.stride);
     return;
   }
   // A sum fell exactly on a half somewhere: draw the blocks one by one in their queued
@@ -233,8 +237,8 @@ void WaveAnimation::ComposeColumn(int32_t x, const ConstPixelView& master,
   for (int64_t y = 1; y <= screenH_; y += step) DrawBlock(x, static_cast<int32_t>(y), master, display);
 }
 
-void WaveAnimation::ComposeFrame(const ConstPixelView& master, const PixelView& display) {
-  AdvancePhase();
+void WaveAnimation::ComposeBlocks(const ConstPixelView& master, const PixelView& display) {
+  if (v_.BlockStep <= 0) return;
   if (CanPlan(master, display)) {
     for (int64_t x = 1; x <= screenW_; x += v_.BlockStep)
       PlanColumn(static_cast<int32_t>(x), master, display);
@@ -243,7 +247,20 @@ void WaveAnimation::ComposeFrame(const ConstPixelView& master, const PixelView& 
     for (int64_t x = 1; x <= screenW_; x += v_.BlockStep)
       ComposeColumn(static_cast<int32_t>(x), master, display);
   }
+}
+
+void WaveAnimation::ComposeFrame(const ConstPixelView& master, const PixelView& display) {
+  AdvancePhase();
+  ComposeBlocks(master, display);
   AdvanceSwell();
+}
+
+void WaveAnimation::QueueColumn(int32_t x, const ConstPixelView& master,
+                                const PixelView& display) {
+  if (CanPlan(master, display))
+    PlanColumn(x, master, display);
+  else
+    ComposeColumn(x, master, display);
 }
 
 void WaveAnimation::Run(WaveHost& host, const ConstPixelView& master, const PixelView& display) {

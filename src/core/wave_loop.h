@@ -48,6 +48,11 @@ class WaveHost {
   virtual void AfterFrame() = 0;
 };
 
+// The phase and swell steps of a frame, on any set of wave values (one clock may drive
+// several animations).
+void AdvancePhase(WaveValues& v, const WaveSettings& s);
+void AdvanceSwell(WaveValues& v, const WaveSettings& s);
+
 class WaveAnimation {
  public:
   WaveAnimation(int32_t screenW, int32_t screenH) : screenW_(screenW), screenH_(screenH) {}
@@ -81,6 +86,16 @@ class WaveAnimation {
 
   // A whole frame without pauses: AdvancePhase, every column, AdvanceSwell.
   void ComposeFrame(const ConstPixelView& master, const PixelView& display);
+  // Every column of one frame at the values as they stand (no phase or swell step).
+  void ComposeBlocks(const ConstPixelView& master, const PixelView& display);
+
+  // One frame in steps, as a loop with a pause after each column draws it: the blocks of
+  // column x queued (drawn at once where queuing cannot give the plain result), then
+  // every queued block drawn in the queued order's result.
+  void QueueColumn(int32_t x, const ConstPixelView& master, const PixelView& display);
+  void DrawQueued(const ConstPixelView& master, const PixelView& display) {
+    DrawPlanned(master, display);
+  }
 
   // The shift of a block for a wave argument: cos(WaveArg * AngleFactor) * Swell, with
   // the cosine remembered per argument (the same double every time).

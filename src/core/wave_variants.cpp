@@ -43,21 +43,27 @@ typedef uint32_t Row64 __attribute__((vector_size(64), aligned(4), may_alias));
 // Inlined into each variant below, so each is compiled for its own instruction set.
 [[gnu::always_inline]] inline void GridRows(const uint32_t* gridStart, const uint32_t* below,
                                             const PlacedBlock* blocks, int32_t gridRows,
-                                            uint32_t* display, int64_t ds, const uint32_t* master,
-                                            int64_t ms) {
+                                            uint32_t* display, int64_t ds, int32_t dw,
+                                            const uint32_t* master, int64_t ms) {
   for (int32_t g = 0; g < gridRows; ++g) {
     const PlacedBlock* first = blocks + gridStart[g];
     const PlacedBlock* last = blocks + gridStart[g + 1];
     // The Display rows the next grid row is the first to reach were last written a frame
-    // ago and have left the near caches: fetch them while this grid row is drawn.
-    const uint32_t* ahead = display + below[g] * ds;
-    const uint32_t* aheadEnd = g + 1 < gridRows ? display + below[g + 1] * ds : ahead;
+    // ago and have left the near caches: fetch them while this grid row is drawn. Only
+    // the view's own width of each row (in a wider frame the rest is another monitor's).
+    int64_t aheadRow = below[g], aheadColumn = 0;
+    const int64_t aheadEnd = g + 1 < gridRows ? below[g + 1] : aheadRow;
     for (int32_t k = 0; k < 16; ++k) {
       for (const PlacedBlock* p = first; p != last; ++p) {
-        if (ahead < aheadEnd) {
+        if (aheadRow < aheadEnd) {
+          const uint32_t* ahead = display + aheadRow * ds + aheadColumn;
           __builtin_prefetch(ahead, 1, 2);
           __builtin_prefetch(ahead + 16, 1, 2);
-          ahead += 32;
+          aheadColumn += 32;
+          if (aheadColumn >= dw) {
+            aheadColumn = 0;
+            ++aheadRow;
+          }
         }
         const int32_t r = k - p->k0;
         if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(p->h)) continue;
@@ -74,8 +80,9 @@ typedef uint32_t Row64 __attribute__((vector_size(64), aligned(4), may_alias));
 
 #define TESSAL_GRID_ROWS_ARGS                                                              \
   const uint32_t *gridStart, const uint32_t *below, const PlacedBlock *blocks,             \
-      int32_t gridRows, uint32_t *display, int64_t ds, const uint32_t *master, int64_t ms
-#define TESSAL_GRID_ROWS_CALL gridStart, below, blocks, gridRows, display, ds, master, ms
+      int32_t gridRows, uint32_t *display, int64_t ds, int32_t dw, const uint32_t *master,   \
+      int64_t ms
+#define TESSAL_GRID_ROWS_CALL gridStart, below, blocks, gridRows, display, ds, dw, master, ms
 
 void GridRowsBaseline(TESSAL_GRID_ROWS_ARGS) { GridRows(TESSAL_GRID_ROWS_CALL); }
 #if TESSAL_WAVE_X86

@@ -39,6 +39,6 @@ WaveVariant WaveVariantFromEnvironment();
 // fast variants (not Plain).
 void CopyGridRows(WaveVariant variant, const uint32_t* gridStart, const uint32_t* below,
                   const PlacedBlock* blocks, int32_t gridRows, uint32_t* display, int64_t ds,
-                  const uint32_t* master, int64_t ms);
+                  int32_t dw, const uint32_t* master, int64_t ms);
 
 }  // namespace tessal

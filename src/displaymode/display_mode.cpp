@@ -80,7 +80,8 @@ int RunDisplayMode(int argc, char** argv) {
   // then move the built-in landscape.
   if (IsBlank(*photo)) photo = BuiltInPhoto(canvas->ScreenSize());
   auto scene = std::make_unique<ModeScene>(*photo, canvas->Size(), waveSettings, nullptr,
-                                           canvas->FrameMemory(canvas->Size()));
+                                           canvas->FrameMemory(canvas->Size()),
+                                           canvas->Monitors());
 
   ModeTimers timers;
   std::unique_ptr<SaverMusic> music = MakeSaverMusic(b, timers);
@@ -94,9 +95,12 @@ int RunDisplayMode(int argc, char** argv) {
   while (keepGoing()) {
     const CanvasEvents events = canvas->Drain();
     if (events.gone) break;
-    if (events.resized && *events.resized != scene->Size())
-      scene = std::make_unique<ModeScene>(*photo, *events.resized, waveSettings, scene.get(),
-                                          canvas->FrameMemory(*events.resized));
+    if ((events.resized && *events.resized != scene->Size()) || events.monitorsChanged) {
+      const QSize size = canvas->Size();
+      auto next = std::make_unique<ModeScene>(*photo, size, waveSettings, scene.get(),
+                                              canvas->FrameMemory(size), canvas->Monitors());
+      scene = std::move(next);
+    }
     scene->ComposeFrame();
     if (!canvas->Put(scene->Display())) break;
     pacer.WaitForNextFrame(pump, keepGoing);

@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "core/numbers.h"
-#include "pictures.h"
-#include "resources_init.h"
 
 namespace tessal {
 
@@ -38,43 +36,41 @@ bool IsBlank(const QImage& photo) {
   return true;
 }
 
-QImage BuiltInPhoto(QSize size) {
-  InitResources();
-  const QImage picture(pictures::kDialogPicture);
-  if (picture.isNull() || size.isEmpty()) return QImage();
-  const QImage cover =
-      picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-  return cover
-      .copy((cover.width() - size.width()) / 2, (cover.height() - size.height()) / 2,
-            size.width(), size.height())
-      .convertToFormat(QImage::Format_RGB32);
-}
-
 ModeScene::ModeScene(const QImage& photo, QSize size, const WaveSettings& settings,
-                     const ModeScene* previous, uint32_t* displayMemory)
-    : master_(PhotoForSize(photo, size)),
-      animation_(std::make_unique<WaveAnimation>(size.width(), size.height())) {
+                     const ModeScene* previous, uint32_t* displayMemory,
+                     const std::vector<PixelRect>& monitors)
+    : master_(PhotoForSize(photo, size)), waters_(std::make_unique<WaterSet>()) {
+  // At the same size the picture goes on from where it was (the monitors changed).
+  const QImage& start = previous && previous->Size() == size ? previous->display_ : master_;
   if (displayMemory) {
     display_ = QImage(reinterpret_cast<uchar*>(displayMemory), size.width(), size.height(),
                       size.width() * 4, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-      std::memcpy(display_.scanLine(y), master_.constScanLine(y),
-                  static_cast<size_t>(size.width()) * 4);
+    if (start.constBits() != display_.constBits())
+      for (int y = 0; y < size.height(); ++y)
+        std::memcpy(display_.scanLine(y), start.constScanLine(y),
+                    static_cast<size_t>(size.width()) * 4);
   } else {
-    display_ = master_.copy();
+    display_ = start.copy();
   }
-  animation_->Settings() = settings;
-  if (previous) animation_->Values() = previous->Animation().Values();
-  // A table that cannot be built leaves every block at wave argument 0, as in the saver.
-  animation_->BuildDistTable();
+  WaveClock& clock = waters_->Clock();
+  clock.Settings() = settings;
+  if (previous) clock.Values() = previous->waters_->Clock().Values();
+  std::vector<PixelRect> areas = monitors;
+  if (areas.empty()) areas.push_back({0, 0, size.width(), size.height()});
+  const ConstPixelView photoView(reinterpret_cast<const uint32_t*>(master_.constBits()),
+                                 master_.width(), master_.height(), master_.bytesPerLine() / 4);
+  std::vector<std::unique_ptr<Water>> waters;
+  for (const PixelRect& area : areas) {
+    waters.push_back(std::make_unique<Water>(area, SubView(photoView, area)));
+    // A table that cannot be built leaves every block at wave argument 0, as in the saver.
+    waters.back()->BuildDistTable();
+    waters.back()->Follow(clock.Values());
+  }
+  waters_->SetWaters(std::move(waters));
+  waters_->SetFrame(ViewOf(display_));
 }
 
-void ModeScene::ComposeFrame() {
-  const PixelView display = ViewOf(display_);
-  const ConstPixelView master(reinterpret_cast<const uint32_t*>(master_.constBits()),
-                              master_.width(), master_.height(), master_.bytesPerLine() / 4);
-  animation_->ComposeFrame(master, display);
-}
+void ModeScene::ComposeFrame() { waters_->ComposeFrame(); }
 
 WaveSettings WaveSettingsFrom(int16_t maxSwell, int16_t phaseStep, int16_t swellHold) {
   WaveSettings s;

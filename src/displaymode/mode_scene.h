@@ -1,12 +1,16 @@
 #pragma once
 // What the display mode draws at one window size: the photograph fitted to the window
-// (Master), the surface the frames are composed on (Display) and the wave state.
+// (Master), the surface the frames are composed on (Display) and a water on each
+// monitor the window shows (one for a window of its own, one per monitor on the root).
 
 #include <QtGui/QImage>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "ui/landscape.h"
+#include "core/water_set.h"
 #include "core/wave_loop.h"
 
 namespace tessal {
@@ -19,30 +23,30 @@ QImage PhotoForSize(const QImage& photo, QSize size);
 // already blanked, with nothing for the waves to move.
 bool IsBlank(const QImage& photo);
 
-// What the waves move when the photograph is blank: the built-in landscape, filling
-// `size` (scaled to cover it, the overflow cut off evenly).
-QImage BuiltInPhoto(QSize size);
-
 class ModeScene {
  public:
-  // Builds the distance table and the surfaces for `size`; the wave values carry over
-  // from `previous` when given, so a resize does not restart the swell. Display lives in
-  // `displayMemory` when given (width x height pixels, rows packed; not owned), such as
-  // memory the X server shares.
+  // Builds the surfaces for `size` and a water with its own distance table on each of
+  // `monitors` (the whole size when empty); the wave values carry over from `previous`
+  // when given, so a resize does not restart the swell, and at the same size so does
+  // what Display shows. Display lives in `displayMemory` when given (width x height
+  // pixels, rows packed; not owned), such as memory the X server shares.
   ModeScene(const QImage& photo, QSize size, const WaveSettings& settings,
-            const ModeScene* previous = nullptr, uint32_t* displayMemory = nullptr);
+            const ModeScene* previous = nullptr, uint32_t* displayMemory = nullptr,
+            const std::vector<PixelRect>& monitors = {});
 
   // One frame, composed on Display.
   void ComposeFrame();
 
   const QImage& Display() const { return display_; }
-  const WaveAnimation& Animation() const { return *animation_; }
+  // The first monitor's wave.
+  const WaveAnimation& Animation() const { return waters_->Waters().front()->Wave(); }
+  const WaterSet& Waters() const { return *waters_; }
   QSize Size() const { return display_.size(); }
 
  private:
   QImage master_;
   QImage display_;
-  std::unique_ptr<WaveAnimation> animation_;
+  std::unique_ptr<WaterSet> waters_;
 };
 
 // The wave settings of the saver from the loaded settings: SwellHold scaled by 500 in

@@ -1,5 +1,8 @@
 #include "x11/mode_canvas.h"
 
+#include "x11/monitors.h"
+#include "core/monitor_layout.h"
+
 #include <xcb/xcb.h>
 
 #include <bit>
@@ -65,6 +68,7 @@ std::unique_ptr<X11Canvas> X11Canvas::Open(uint32_t window, std::string& error,
     return nullptr;
   }
   if (!canvas->Refresh(error)) return nullptr;
+  if (canvas->window_ == canvas->root_) SelectMonitorChanges(c, canvas->root_);
 
   // Frames are 32-bit pixels; the window's depth must be stored that way.
   bool thirtyTwoBits = false;
@@ -145,6 +149,14 @@ std::optional<QImage> X11Canvas::Screenshot() {
 
 std::optional<QImage> X11Canvas::GrabScreen() {
   return GetImage(root_, screenSize_.width(), screenSize_.height(), rootDepth_);
+}
+
+std::vector<PixelRect> X11Canvas::Monitors() {
+  std::vector<Monitor> monitors;
+  if (window_ == root_)
+    for (const X11Monitor& m : QueryMonitors(c_, root_))
+      monitors.push_back({PixelRect{m.x, m.y, m.width, m.height}, m.primary});
+  return CoverLayout(monitors, size_.width(), size_.height());
 }
 
 bool X11Canvas::Put(const QImage& frame) {
@@ -243,6 +255,7 @@ CanvasEvents X11Canvas::Drain() {
     if (!event) break;
     const xcb_generic_event_t* ev = event.get();
     const uint8_t type = ev->response_type & 0x7f;
+    if (window_ == root_ && IsMonitorChange(c_, root_, ev)) events.monitorsChanged = true;
     if (type == 0) {
       const auto* e = reinterpret_cast<const xcb_generic_error_t*>(ev);
       // A window or drawable error about our window: it has gone under us.

@@ -10,7 +10,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/water.h"
 #include "x11/shm_image.h"
 #include "x11/xcb_reply.h"
 
@@ -19,6 +21,7 @@ namespace tessal {
 struct CanvasEvents {
   bool gone = false;                   // the window was destroyed, or the connection broke
   std::optional<QSize> resized;        // the last new size seen
+  bool monitorsChanged = false;        // drawing on the root: its monitors may have changed
 };
 
 class X11Canvas {
@@ -44,6 +47,8 @@ class X11Canvas {
   std::optional<QImage> Screenshot();
   // The whole screen as it is now.
   std::optional<QImage> GrabScreen();
+  // Drawing on the root window: its monitors (one water each); otherwise the window alone.
+  std::vector<PixelRect> Monitors();
 
   // Puts the image (RGB32) at the window's top left: through a shared memory segment
   // where the server offers MIT-SHM (a local display), else in PutImage requests that

@@ -29,20 +29,25 @@ QImage CoordinateImage(int width, int height) {
   return img;
 }
 
-RingSurvey Survey(const QImage& shot) {
-  const int w = shot.width(), h = shot.height();
-  const double cx = w / 2.0, cy = h / 2.0;
+QPoint CodedPosition(QRgb p) {
+  const int hi = qBlue(p);
+  return QPoint(qRed(p) | (hi >> 4) << 8, qGreen(p) | (hi & 0xF) << 8);
+}
+
+RingSurvey Survey(const QImage& shot, QRect area) {
+  if (area.isEmpty()) area = shot.rect();
+  const double cx = area.x() + area.width() / 2.0, cy = area.y() + area.height() / 2.0;
   // distance bin -> quarter -> shift -> count
   std::map<int, std::array<std::map<int, int>, 4>> bins;
   int64_t moved = 0, diagonal = 0, all = 0, up = 0, down = 0;
-  for (int y = 1; y < h; y += 2) {
+  for (int y = area.y() + 1; y <= area.bottom(); y += 2) {
     const auto* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-    for (int x = 1; x < w; x += 2) {
+    for (int x = area.x() + 1; x <= area.right(); x += 2) {
       const QRgb p = row[x];
-      const int hi = qBlue(p);
-      const int sx = qRed(p) | (hi >> 4) << 8, sy = qGreen(p) | (hi & 0xF) << 8;
+      const QPoint source = CodedPosition(p);
+      const int sx = source.x(), sy = source.y();
       const int dx = x - sx, dy = y - sy;
-      if (std::abs(dx) > 3 || std::abs(dy) > 3 || sx < 1 || sy < 1) continue;
+      if (std::abs(dx) > 3 || std::abs(dy) > 3 || sx < area.x() + 1 || sy < area.y() + 1) continue;
       if (dx || dy) {
         ++moved;
         diagonal += dx == dy;
@@ -52,7 +57,8 @@ RingSurvey Survey(const QImage& shot) {
       up += dx > 0;
       down += dx < 0;
       // The block this source pixel belongs to, and how far its corner is from the centre.
-      const int bx = 1 + (sx - 1) / 15 * 15, by = 1 + (sy - 1) / 15 * 15;
+      const int bx = area.x() + 1 + (sx - area.x() - 1) / 15 * 15;
+      const int by = area.y() + 1 + (sy - area.y() - 1) / 15 * 15;
       const int dist = int(std::lround(std::hypot(bx - cx, by - cy)));
       const int quarter = (bx < cx ? 0 : 1) + (by < cy ? 0 : 2);
       ++bins[dist / 3][quarter][dx];

@@ -2,6 +2,7 @@
 // Reading the waves off screenshots: a desktop whose every pixel names its own position,
 // and what a screenshot of the waves over it shows of their shifts.
 
+#include <QtCore/QRect>
 #include <QtGui/QImage>
 
 namespace tessal::e2e {
@@ -12,6 +13,8 @@ double SameFraction(const QImage& a, const QImage& b);
 // A desktop whose every pixel names its own position, so a screenshot tells where each
 // pixel on the screen came from.
 QImage CoordinateImage(int width, int height);
+// The position a pixel of CoordinateImage names.
+QPoint CodedPosition(QRgb pixel);
 
 // What one screenshot of the waves shows: for the pixels whose source lies near them, the
 // shift and the distance from the centre of the block corner they came from.
@@ -22,7 +25,8 @@ struct RingSurvey {
   double up = 0, down = 0;  // shares shifted towards the bottom right / the top left
 };
 
-// The survey of a screenshot of the waves over CoordinateImage, rings round its centre.
-RingSurvey Survey(const QImage& shot);
+// The survey of a screenshot of the waves over CoordinateImage on `area` (the whole shot
+// when empty), rings round the area's centre.
+RingSurvey Survey(const QImage& shot, QRect area = {});
 
 }  // namespace tessal::e2e

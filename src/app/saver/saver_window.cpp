@@ -5,10 +5,14 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "app/saver/saver_ending.h"
 #include "core/numbers.h"
+#include "ui/landscape.h"
 #include "ui/virtual_keys.h"
 #include "platform/system_parameters.h"
 #include "core/settings_file.h"
@@ -27,6 +31,18 @@ int TwipsPerPixel(double logicalDpi, double ratio) {
   if (!(dpi > 0.0) || !std::isfinite(dpi)) return 15;
   const auto t = ToLong(1440.0 / dpi);
   return t && *t >= 1 ? static_cast<int>(*t) : 1;
+}
+
+// The built-in landscape as rows of width pixels; empty when it cannot be made.
+std::vector<uint32_t> LandscapePixels(int32_t width, int32_t height) {
+  const QImage picture = BuiltInPhoto(QSize(width, height));
+  std::vector<uint32_t> out;
+  if (picture.width() != width || picture.height() != height) return out;
+  out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int32_t y = 0; y < height; ++y)
+    std::memcpy(out.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
+                picture.constScanLine(y), static_cast<size_t>(width) * 4);
+  return out;
 }
 
 }  // namespace
@@ -72,26 +88,31 @@ TessalS::TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFa
 
 TessalS::~TessalS() = default;
 
+QSize TessalS::PixelSizeOf(const QRect& geometry) const {
+  const double ratio = screen_.DevicePixelRatio() > 0 ? screen_.DevicePixelRatio() : 1.0;
+  const double twipsW = std::round(geometry.width() * ratio) * twipsPerPixelX_;
+  const double twipsH = std::round(geometry.height() * ratio) * twipsPerPixelY_;
+  int32_t w = 0, h = 0;
+  const auto tw = ToLong(twipsW), tx = ToLong(twipsPerPixelX_);
+  if (tw && tx && *tx != 0) w = *tw / *tx;
+  const auto th = ToLong(twipsH), ty = ToLong(twipsPerPixelY_);
+  if (th && ty && *ty != 0) h = *th / *ty;
+  return QSize(w, h);
+}
+
 void TessalS::Load() {
   const QRect geometry = screen_.Geometry();
   const double ratio = screen_.DevicePixelRatio() > 0 ? screen_.DevicePixelRatio() : 1.0;
   twipsPerPixelX_ = TwipsPerPixel(screen_.LogicalDpiX(), ratio);
   twipsPerPixelY_ = TwipsPerPixel(screen_.LogicalDpiY(), ratio);
-  const double pixelW = std::round(geometry.width() * ratio);
-  const double pixelH = std::round(geometry.height() * ratio);
-  const double twipsW = pixelW * twipsPerPixelX_;
-  const double twipsH = pixelH * twipsPerPixelY_;
 
   // 1. The window's size: the screen's.
   Step([&] { resize(geometry.size()); });
   // 2. ScreenW and ScreenH: twips over twips per pixel, integer division.
   Step([&] {
-    const auto w = ToLong(twipsW), tx = ToLong(twipsPerPixelX_);
-    if (w && tx && *tx != 0) ScreenW_ = *w / *tx;
-  });
-  Step([&] {
-    const auto h = ToLong(twipsH), ty = ToLong(twipsPerPixelY_);
-    if (h && ty && *ty != 0) ScreenH_ = *h / *ty;
+    const QSize size = PixelSizeOf(geometry);
+    ScreenW_ = size.width();
+    ScreenH_ = size.height();
   });
   // 3. White back colour.
   Step([&] {
@@ -118,9 +139,9 @@ void TessalS::Load() {
     Display->SetPicture(Master->Image());
     Display->Refresh();
   });
-  // 8.-10. Wave values, the doubled-up hold, the distance table.
-  wave_ = std::make_unique<WaveAnimation>(ScreenW_, ScreenH_);
-  WaveValues& v = wave_->Values();
+  // 8.-10. Wave values (one clock for every monitor), the doubled-up hold, a water with
+  //        its own distance table on each monitor.
+  WaveValues& v = waters_.Clock().Values();
   v.DistFactor = 1;
   v.AngleFactor = kAngleFactor;
   v.Phase = 0;
@@ -129,7 +150,7 @@ void TessalS::Load() {
     SettingsRecord& s = b_.Settings();
     if (const auto hold = Mul16(s.SwellHold, 500)) s.SwellHold = *hold;
   });
-  Step([&] { wave_->BuildDistTable(); });
+  Step([&] { LayOutWaters(true); });
   Running_ = true;
   // 11. The music waits until the photograph is on the screen (StartMusicOnce): a
   //     sound server or a CD drive that is slow to answer must never keep the screen
@@ -179,7 +200,7 @@ void TessalS::EndSaver() {
 }
 
 void TessalS::Unload() {
-  stats_.Write();
+  stats_.Write(&waters_.Stats());
   b_.Platform().process.EndNow(0);
 }
 
@@ -195,13 +216,69 @@ void TessalS::closeEvent(QCloseEvent* event) {
   Unload();
 }
 
+const WaveAnimation* TessalS::Wave() const {
+  return waters_.Waters().empty() ? nullptr : &waters_.Waters().front()->Wave();
+}
+
+void TessalS::LayOutWaters(bool photographed) {
+  const std::vector<PixelRect> layout = CoverLayout(screen_.Monitors(), ScreenW_, ScreenH_);
+  std::vector<std::unique_ptr<Water>> old = waters_.TakeWaters();
+  const PixelView display = Display->Pixels();
+  const ConstPixelView master = std::as_const(*Master).Pixels();
+  std::vector<std::unique_ptr<Water>> next;
+  for (const PixelRect& area : layout) {
+    const auto kept = std::find_if(old.begin(), old.end(),
+                                   [&](const auto& w) { return w && w->Area() == area; });
+    if (kept != old.end()) {
+      if (!(*kept)->OwnsPicture()) (*kept)->SetPicture(SubView(master, area));
+      next.push_back(std::move(*kept));
+      continue;
+    }
+    std::unique_ptr<Water> water;
+    if (photographed) {
+      water = std::make_unique<Water>(area, SubView(master, area));
+    } else {
+      // A monitor that came while the screen is covered cannot be photographed.
+      water = std::make_unique<Water>(area, LandscapePixels(area.width, area.height));
+      water->ShowPicture(display);
+    }
+    water->BuildDistTable();
+    next.push_back(std::move(water));
+  }
+  // A removed monitor's area is outside every water now: the photograph shows there.
+  for (const auto& w : old)
+    if (w) {
+      const PixelRect& a = w->Area();
+      BlockCopy(display, a.x, a.y, a.width, a.height, master, a.x, a.y);
+    }
+  waters_.SetWaters(std::move(next));
+  waters_.SetFrame(display);
+}
+
+void TessalS::Relayout() {
+  const QRect geometry = screen_.Geometry();
+  const QSize size = PixelSizeOf(geometry);
+  if (!size.isEmpty() && size != QSize(ScreenW_, ScreenH_)) {
+    // The X screen itself grew or shrank: the window, Display and Master follow (what
+    // fits of them is kept).
+    ScreenW_ = size.width();
+    ScreenH_ = size.height();
+    setGeometry(geometry);
+    Display->SetPixelSize(ScreenW_, ScreenH_);
+    Master->SetPixelSize(ScreenW_, ScreenH_);
+  }
+  LayOutWaters(false);
+}
+
 void TessalS::WaveLoop() {
   Timer3.SetEnabled(false);
-  if (!wave_) return;
+  if (waters_.Waters().empty()) return;
   const SettingsRecord& s = b_.Settings();
-  wave_->Settings() = WaveSettings{s.PhaseStep, s.SwellHold, s.MaxSwell};
+  waters_.Clock().Settings() = WaveSettings{s.PhaseStep, s.SwellHold, s.MaxSwell};
   pacer_ = std::make_unique<FramePacer>(screen_.RefreshRate());
-  wave_->Run(*this, Master->Pixels(), Display->Pixels());
+  waters_.CountStats(stats_.On());
+  waters_.SetFrame(Display->Pixels());
+  waters_.Run(*this);
 }
 
 void TessalS::AfterColumn() { pump_.DoEvents(); }
@@ -214,6 +291,8 @@ void TessalS::AfterFrame() {
   Display->Refresh();
   stats_.FramePresented();
   pump_.DoEvents();
+  // Between frames nothing is being drawn: the place to follow a new monitor layout.
+  if (Running_ && screen_.MonitorsChanged()) Step([&] { Relayout(); });
 }
 
 }  // namespace tessal

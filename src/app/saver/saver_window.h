@@ -1,7 +1,7 @@
 #pragma once
 // Tessal_S, the saver window: a borderless window above every other that covers the
-// screen with a photograph of the desktop, runs the wave animation on it and ends the
-// program on a key press or any mouse button.
+// whole X screen with a photograph of the desktop, runs one water on each monitor over
+// it and ends the program on a key press or any mouse button.
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
@@ -18,6 +18,7 @@
 #include "core/frame_stats.h"
 #include "app/saver/saver_music.h"
 #include "app/saver/saver_screen.h"
+#include "core/water_set.h"
 #include "core/wave_loop.h"
 
 namespace tessal {
@@ -57,7 +58,9 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   int32_t ScreenW() const { return ScreenW_; }
   int32_t ScreenH() const { return ScreenH_; }
   bool Running() const override { return Running_; }
-  const WaveAnimation* Wave() const { return wave_.get(); }
+  // The primary monitor's wave (null before the load).
+  const WaveAnimation* Wave() const;
+  const WaterSet& Waters() const { return waters_; }
   const PictureSurface& MasterSurface() const { return *Master; }
   const PictureSurface& DisplaySurface() const { return *Display; }
   const FormTimer& Timer(int n) const { return n == 1 ? Timer1 : n == 2 ? Timer2 : Timer3; }
@@ -74,6 +77,13 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   void WaveLoop();  // Timer3's tick
   void AfterColumn() override;
   void AfterFrame() override;
+  // The pixel size of the covered rectangle: twips over twips per pixel.
+  QSize PixelSizeOf(const QRect& geometry) const;
+  // Waters for the monitors as they are now: those whose rectangle is unchanged go on,
+  // a new one moves the built-in landscape, a removed one's area shows the photograph.
+  void LayOutWaters(bool photographed);
+  // The monitors changed while the saver runs.
+  void Relayout();
 
   TessalB& b_;
   SaverScreen& screen_;
@@ -85,7 +95,7 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   FormTimer Timer3{1};
   KeyPreview keyPreview_;
   std::unique_ptr<SaverMusic> music_;
-  std::unique_ptr<WaveAnimation> wave_;
+  WaterSet waters_;
   std::unique_ptr<FramePacer> pacer_;
   std::unique_ptr<X11WindowGone> windowGone_;
   QTimer grabTick_;

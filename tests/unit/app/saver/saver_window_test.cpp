@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QtTest/QTest>
 
 #include <functional>
@@ -9,6 +11,7 @@
 #include "ui/event_pump.h"
 #include "app/saver/saver_window.h"
 #include "core/settings_file.h"
+#include "core/wave_distance.h"
 #include "doubles/fake_cursor.h"
 #include "doubles/fake_process.h"
 #include "doubles/fake_profile.h"
@@ -47,6 +50,8 @@ class FakeMusic : public SaverMusic {
 class FakeScreen : public SaverScreen {
  public:
   QRect Geometry() const override { return QRect(QPoint(0, 0), size); }
+  std::vector<Monitor> Monitors() const override { return monitors; }
+  bool MonitorsChanged() override { return std::exchange(changed, false); }
   double DevicePixelRatio() const override { return 1.0; }
   double LogicalDpiX() const override { return dpi; }
   double LogicalDpiY() const override { return dpi; }
@@ -61,6 +66,8 @@ class FakeScreen : public SaverScreen {
   QImage photo;
   QSize asked;
   std::function<void()> onPhotograph;
+  std::vector<Monitor> monitors;
+  bool changed = false;
 };
 
 QImage Pattern(QSize s) {
@@ -283,6 +290,51 @@ TEST(TessalS, WatcherTimersTickIntoTheMusicAndTheLoopRunsFromTimer3) {
   // Frames were drawn: Phase has moved on and the picture differs from the photograph.
   EXPECT_GT(s.Wave()->Values().Phase, 5);
   EXPECT_NE(s.DisplaySurface().Image(), r.screen.photo);
+}
+
+// Two monitors: the window covers the whole screen, each monitor has a water of its own
+// round its own middle; while the loop runs a monitor goes and another comes: the one
+// that stayed goes on as it was, the new one moves the built-in landscape, and the area
+// no monitor shows any more is the photograph again.
+TEST(TessalS, OneWaterPerMonitorLaidOutAgainWhenTheMonitorsChange) {
+  Rig r;
+  r.screen.size = QSize(1000, 400);
+  r.screen.photo = Pattern(r.screen.size);
+  r.screen.monitors = {{{0, 0, 600, 400}}, {{600, 50, 400, 350}}};
+  TessalS& s = r.Window();
+  s.Load();
+  EXPECT_EQ(s.geometry(), QRect(0, 0, 1000, 400));
+  ASSERT_EQ(s.Waters().Waters().size(), 2u);
+  EXPECT_EQ(s.Waters().Waters()[1]->Area(), (PixelRect{600, 50, 400, 350}));
+  EXPECT_EQ(s.Wave()->Table().At(1, 1), Distance(300, 200, 1, 1));
+  EXPECT_EQ(s.Waters().Waters()[1]->Wave().Table().At(1, 1), Distance(200, 175, 1, 1));
+  const Water* stays = s.Waters().Waters()[0].get();
+
+  QTimer change, key;
+  change.setSingleShot(true);
+  key.setSingleShot(true);
+  QObject::connect(&change, &QTimer::timeout, [&] {
+    r.screen.monitors = {{{0, 0, 600, 400}}, {{700, 0, 300, 200}}};
+    r.screen.changed = true;
+  });
+  QObject::connect(&key, &QTimer::timeout, [&] { QTest::keyClick(&s, Qt::Key_Escape); });
+  change.start(300);
+  key.start(900);
+  try {
+    r.pump.PumpUntil(EventPump::Clock::now() + std::chrono::seconds(30), nullptr);
+  } catch (const Ended&) {
+  }
+  ASSERT_EQ(s.Waters().Waters().size(), 2u);
+  EXPECT_EQ(s.Waters().Waters()[0].get(), stays);
+  const Water& added = *s.Waters().Waters()[1];
+  EXPECT_EQ(added.Area(), (PixelRect{700, 0, 300, 200}));
+  EXPECT_TRUE(added.OwnsPicture());
+  EXPECT_NE(added.Picture().pixels[0], r.screen.photo.pixel(700, 0));
+  // Where the removed monitor was and no water is now: the photograph.
+  const QImage& shown = s.DisplaySurface().Image();
+  for (const QPoint p : {QPoint(650, 300), QPoint(999, 399), QPoint(610, 210)})
+    EXPECT_EQ(shown.pixel(p), r.screen.photo.pixel(p)) << p.x() << "," << p.y();
+  EXPECT_GT(s.Wave()->Values().Phase, 5);
 }
 
 }  // namespace

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcessEnvironment>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QRegularExpression>
+
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+#include "support/own_display.h"
+#include "support/ring_survey.h"
+
+namespace tessal::e2e {
+namespace {
+
+struct Layout {
+  const char* what;  // the test's name
+  QString screen;
+  std::vector<QRect> monitors;
+};
+
+// xrandr's monitor argument: WIDTH/MMxHEIGHT/MM+X+Y at about 96 dots per inch.
+QString MonitorGeometry(const QRect& r) {
+  return QString("%1/%2x%3/%4+%5+%6")
+      .arg(r.width())
+      .arg(r.width() * 254 / 960)
+      .arg(r.height())
+      .arg(r.height() * 254 / 960)
+      .arg(r.x())
+      .arg(r.y());
+}
+
+bool SetMonitors(const std::vector<QRect>& monitors) {
+  bool ok = true;
+  for (size_t i = 0; i < monitors.size(); ++i)
+    ok = Xrandr({"--setmonitor", QString("M%1").arg(i), MonitorGeometry(monitors[i]),
+                 i == 0 ? "screen" : "none"}) && ok;
+  return ok;
+}
+
+QRect WindowGeometry(unsigned long id) {
+  const QString out = QString::fromLatin1(Xdo({"getwindowgeometry", "--shell", QString::number(id)}));
+  const auto get = [&](const char* key) {
+    const auto m = QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(out);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+  };
+  return QRect(get("X"), get("Y"), get("WIDTH"), get("HEIGHT"));
+}
+
+// Of the pixels on `area`, how many came from somewhere else in it, and how many from
+// outside it (never: no block reaches across a monitor's edge).
+struct Sources {
+  int64_t moved = 0, foreign = 0;
+};
+Sources SourcesOn(const QImage& shot, const QRect& area) {
+  Sources s;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QPoint from = CodedPosition(row[x]);
+      if (!area.contains(from)) ++s.foreign;
+      else if (from != QPoint(x, y)) ++s.moved;
+    }
+  }
+  return s;
+}
+
+// Screenshots until every monitor shows moved pixels (the rings are running there).
+QImage MovingShot(const std::vector<QRect>& monitors) {
+  QImage shot;
+  QElapsedTimer t;
+  t.start();
+  for (;;) {
+    shot = GrabRoot();
+    bool all = !shot.isNull();
+    for (const QRect& m : monitors) all = all && SourcesOn(shot, m).moved > m.width() * m.height() / 50;
+    if (all || t.elapsed() > 15000) return shot;
+    SleepMs(300);
+  }
+}
+
+// Rings round the monitor's own centre: the best of a few shots (one may catch two frames).
+RingSurvey BestSurvey(const QRect& area) {
+  RingSurvey best;
+  for (int i = 0; i < 4; ++i) {
+    const RingSurvey r = Survey(GrabRoot(), area);
+    if (r.byDistance > best.byDistance) best = r;
+  }
+  return best;
+}
+
+void ExpectRings(const QRect& m) {
+  const RingSurvey r = BestSurvey(m);
+  SCOPED_TRACE(testing::Message() << "monitor " << m.x() << "," << m.y() << " " << m.width() << "x"
+                                  << m.height() << ": diagonal " << r.diagonal << ", by distance "
+                                  << r.byDistance << ", quarters " << r.quadrantsAgree);
+  EXPECT_GT(r.diagonal, 0.98);
+  EXPECT_GT(r.byDistance, 0.9);
+  EXPECT_GT(r.quadrantsAgree, 0.8);
+  EXPECT_GT(r.up, 0.05);
+  EXPECT_GT(r.down, 0.05);
+}
+
+class MonitorsE2E : public testing::TestWithParam<Layout> {};
+
+std::string LayoutName(const testing::TestParamInfo<Layout>& p) { return p.param.what; }
+
+// Every monitor is covered and moves in rings round its own centre, no pixel comes from
+// another monitor, the window covers the whole screen; a monitor removed and another
+// added while it runs: it goes on and covers the new layout; one key ends it.
+TEST_P(MonitorsE2E, EachMonitorItsOwnRingsAndTheLayoutFollowedWhileRunning) {
+  const Layout& layout = GetParam();
+  OwnDisplay display(layout.screen);
+  ASSERT_TRUE(display.Ok()) << "no Xvfb";
+  ASSERT_TRUE(SetMonitors(layout.monitors));
+  const QImage root = GrabRoot();
+  ASSERT_FALSE(root.isNull());
+  const QImage desk = CoordinateImage(root.width(), root.height());
+  SetRootPicture(desk);
+
+  TessalCopy copy;
+  Child saver(copy.Exe(), {"/s"});
+  const unsigned long id = WaitForWindow("Tessal_Main", 15000);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(WindowGeometry(id), root.rect());
+
+  const QImage shot = MovingShot(layout.monitors);
+  for (const QRect& m : layout.monitors) {
+    const Sources s = SourcesOn(shot, m);
+    EXPECT_EQ(s.foreign, 0) << "pixels from another monitor on " << m.x() << "," << m.y();
+    EXPECT_GT(s.moved, m.width() * m.height() / 50) << "no rings on " << m.x() << "," << m.y();
+    ExpectRings(m);
+  }
+
+  // The last monitor goes, a smaller one comes where it was.
+  const QRect gone = layout.monitors.back();
+  const QRect added(gone.x() + gone.width() / 4, gone.y() + gone.height() / 4, gone.width() / 2,
+                    gone.height() / 2);
+  ASSERT_TRUE(Xrandr({"--delmonitor", QString("M%1").arg(layout.monitors.size() - 1)}));
+  ASSERT_TRUE(Xrandr({"--setmonitor", "NEW", MonitorGeometry(added), "none"}));
+  SleepMs(1500);
+  EXPECT_TRUE(saver.Running());
+  const QImage after = GrabRoot();
+  // The new monitor moves the built-in landscape: hardly any of it is the coded desktop.
+  int64_t coded = 0;
+  for (int y = added.top(); y <= added.bottom(); ++y)
+    for (int x = added.left(); x <= added.right(); ++x)
+      coded += (CodedPosition(after.pixel(x, y)) - QPoint(x, y)).manhattanLength() <= 60;
+  EXPECT_LT(coded, added.width() * added.height() / 20);
+  // Between the new monitor and the old one's edge, outside every monitor: the photograph.
+  for (const QPoint p : {gone.topLeft() + QPoint(2, 2), gone.bottomRight() - QPoint(2, 2)})
+    EXPECT_EQ(after.pixel(p) & 0xFFFFFF, desk.pixel(p) & 0xFFFFFF) << p.x() << "," << p.y();
+  // The others go on with their rings.
+  for (size_t i = 0; i + 1 < layout.monitors.size(); ++i) ExpectRings(layout.monitors[i]);
+
+  Xdo({"key", "space"});
+  EXPECT_TRUE(saver.WaitForExit(5000));
+  EXPECT_EQ(saver.ExitCode(), 0);
+}
+
+// The display mode on the root draws one water per monitor the same way; it keeps to
+// the daemon's input (no grab), so a signal ends it.
+TEST(MonitorsDisplayMode, RootGetsOneWaterPerMonitor) {
+  OwnDisplay display("3200x1080");
+  ASSERT_TRUE(display.Ok()) << "no Xvfb";
+  const std::vector<QRect> monitors = {{0, 0, 1920, 1080}, {1920, 56, 1280, 1024}};
+  ASSERT_TRUE(SetMonitors(monitors));
+  SetRootPicture(CoordinateImage(3200, 1080));
+  QTemporaryDir dir;
+  const QString exe = dir.path() + "/tessal-mode";
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TESSAL_MODE_EXE"), exe));
+  QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("XSCREENSAVER_WINDOW");
+  env.insert("SDL_AUDIODRIVER", "dummy");
+  Child mode(exe, {"--root"}, env);
+  const QImage shot = MovingShot(monitors);
+  for (const QRect& m : monitors) {
+    const Sources s = SourcesOn(shot, m);
+    EXPECT_EQ(s.foreign, 0) << "pixels from another monitor on " << m.x() << "," << m.y();
+    ExpectRings(m);
+  }
+  mode.Process().terminate();
+  EXPECT_TRUE(mode.WaitForExit(5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, MonitorsE2E,
+    testing::Values(Layout{"TwoEqual", "2560x1024", {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}}},
+                    Layout{"UnequalOneOffsetVertically", "3200x1080",
+                           {{0, 0, 1920, 1080}, {1920, 56, 1280, 1024}}},
+                    Layout{"Three", "3200x1080",
+                           {{0, 0, 1920, 1080}, {1920, 0, 1280, 540}, {1920, 540, 1280, 540}}}),
+    LayoutName);
+
+}  // namespace
+}  // namespace tessal::e2e
