@@ -24,7 +24,7 @@ QWindow* OwnWindow(uint32_t id) {
 }  // namespace
 
 X11HostWindows::X11HostWindows() {
-  c_ = xcb_connect(nullptr, nullptr);
+  c_ = xcb_connect(nullptr, &screen_);
   if (c_ && xcb_connection_has_error(c_)) {
     xcb_disconnect(c_);
     c_ = nullptr;
@@ -56,6 +56,25 @@ std::optional<WindowRect> X11HostWindows::GetWindowRect(uint32_t window) {
   r.bottom = r.top + g->height;
   DrainEvents();
   return r;
+}
+
+std::string X11HostWindows::HostProblem(uint32_t window) {
+  if (!c_) return "cannot be looked at (no X display)";
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+  xcb_window_t ourRoot = 0;
+  for (int i = 0; it.rem; ++i, xcb_screen_next(&it)) {
+    if (it.data->root == window) return "is a root window, not a preview area";
+    if (i == screen_) ourRoot = it.data->root;
+  }
+  const auto tree = XcbAsk(xcb_query_tree_reply, c_, xcb_query_tree(c_, window));
+  if (!tree) return "is not a window on this display";
+  if (tree->root != ourRoot) return "is on another screen of the display";
+  const auto attributes =
+      XcbAsk(xcb_get_window_attributes_reply, c_, xcb_get_window_attributes(c_, window));
+  if (!attributes) return "is not a window on this display";
+  // An input-only window can hold no window that shows anything.
+  if (attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) return "is an input-only window";
+  return {};
 }
 
 uint32_t X11HostWindows::GetWindowLongA(uint32_t window, int32_t index) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 typedef struct xcb_connection_t xcb_connection_t;
 class QSocketNotifier;
@@ -32,6 +33,9 @@ class HostWindows {
   // The window's inside in root coordinates (an X border lies outside it, and a child
   // can only cover the inside); nullopt when the id names no window.
   virtual std::optional<WindowRect> GetWindowRect(uint32_t window) = 0;
+  // Empty when the window can hold the preview as a child; otherwise why not, as the
+  // end of a sentence that begins with the handle ("is the root window").
+  virtual std::string HostProblem(uint32_t window) = 0;
   // Style word of one of our own windows (GWL_STYLE only; 0 for anything else).
   virtual uint32_t GetWindowLongA(uint32_t window, int32_t index) = 0;
   // Writes the style word. WS_CHILD takes the window out of the window manager's hands
@@ -62,6 +66,7 @@ class X11HostWindows final : public HostWindows {
   bool Connected() const;
 
   std::optional<WindowRect> GetWindowRect(uint32_t window) override;
+  std::string HostProblem(uint32_t window) override;
   uint32_t GetWindowLongA(uint32_t window, int32_t index) override;
   void SetWindowLongA(uint32_t window, int32_t index, uint32_t value) override;
   void SetParent(uint32_t child, uint32_t host) override;
@@ -74,6 +79,7 @@ class X11HostWindows final : public HostWindows {
   bool HostMapped();
 
   xcb_connection_t* c_ = nullptr;
+  int screen_ = 0;
   uint32_t host_ = 0;
   int32_t width_ = -1;
   int32_t height_ = -1;

@@ -83,6 +83,13 @@ void EmbedPreview(TessalB& b, HostWindows& hosts, PreviewForm& form,
     b.Platform().process.EndNow(2);
   }
 
+  // A child inside the root window would cover the whole screen for good.
+  if (const std::string problem = hosts.HostProblem(host); !problem.empty()) {
+    std::fprintf(stderr, "tessal: preview: %ld %s\n", static_cast<long>(*handle), problem.c_str());
+    std::fflush(stderr);
+    b.Platform().process.EndNow(2);
+  }
+
   const int64_t pixelsWide = int64_t{rect->right} - rect->left;
   const int64_t pixelsHigh = int64_t{rect->bottom} - rect->top;
   const std::optional<TwipsSize> size = ToTwips(form, pixelsWide, pixelsHigh);

@@ -14,6 +14,7 @@
 
 #include "app/preview/preview_window.h"
 #include "support/e2e.h"
+#include "support/xcb_client.h"
 
 namespace tessal {
 namespace {
@@ -178,6 +179,23 @@ TEST_F(PreviewE2E, BadHandlesEndWithAMessage) {
     EXPECT_THAT(ours.first().toStdString(), HasSubstr("preview")) << args.toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(copy.IniPath()));
+}
+
+// The root window (it would be covered for good) and an input-only window (it can hold
+// nothing that shows) are refused with one line and status 2; nothing is shown.
+TEST_F(PreviewE2E, WindowsThatCannotHoldAPreviewAreRefused) {
+  e2e::XClient x;
+  ASSERT_TRUE(x.Connected());
+  const xcb_window_t inputOnly = x.MakeInputOnly(10, 10, 152, 112);
+  for (const xcb_window_t w : {x.Root(), inputOnly}) {
+    auto tessal = Preview("/p " + QString::number(w));
+    ASSERT_TRUE(tessal->WaitForExit(10000)) << w;
+    EXPECT_EQ(tessal->ExitCode(), 2) << w;
+    const QStringList ours = tessal->StdErr().split('\n').filter(QRegularExpression("^tessal:"));
+    ASSERT_EQ(ours.size(), 1) << tessal->StdErr().toStdString();
+    EXPECT_THAT(ours.first().toStdString(),
+                HasSubstr(w == x.Root() ? "root window" : "input-only"));
+  }
 }
 
 TEST_F(PreviewE2E, GarbageSettingsChangeNothing) {

@@ -38,6 +38,7 @@ class FakeHosts : public HostWindows {
     log_.push_back("GetWindowRect " + std::to_string(window));
     return rect;
   }
+  std::string HostProblem(uint32_t) override { return problem; }
   uint32_t GetWindowLongA(uint32_t window, int32_t index) override {
     log_.push_back("GetWindowLongA " + std::to_string(window) + " " + std::to_string(index));
     return WS_POPUP | 0x00000100u;
@@ -60,6 +61,7 @@ class FakeHosts : public HostWindows {
   }
 
   std::optional<WindowRect> rect = WindowRect{10, 20, 162, 132};
+  std::string problem;
   bool watchable = true;
   std::function<void()> gone;
   std::function<void(int32_t, int32_t)> resized;
@@ -201,6 +203,7 @@ TEST_F(PreviewEmbed, FailuresEndWithAMessageBeforeAnythingIsShown) {
     int status;
     Log log;
     const char* message;
+    const char* problem = "";
   };
   const Case cases[] = {
       {"/p 99999999999", WindowRect{}, 2, {"end 2"}, "does not fit 32 bits"},
@@ -209,10 +212,13 @@ TEST_F(PreviewEmbed, FailuresEndWithAMessageBeforeAnythingIsShown) {
       {"/p -5", std::nullopt, 2, {"GetWindowRect 4294967291", "end 2"}, "-5 is not a window"},
       {"/p 9", WindowRect{0, 0, 2185, 10}, 1, {"GetWindowRect 9", "end 1"}, "too large"},
       {"/p 9", WindowRect{0, 0, 10, 2185}, 1, {"GetWindowRect 9", "end 1"}, "too large"},
+      {"/p 9", WindowRect{0, 0, 1920, 1080}, 2, {"GetWindowRect 9", "end 2"},
+       "9 is a root window", "is a root window"},
   };
   for (const Case& c : cases) {
     log.clear();
     hosts.rect = c.rect;
+    hosts.problem = c.problem;
     ::testing::internal::CaptureStderr();
     const std::optional<int> status = Embed(c.args);
     const std::string err = ::testing::internal::GetCapturedStderr();
