@@ -6,6 +6,8 @@
 #include <QtCore/QThread>
 #include <QtGui/QPainter>
 
+#include <signal.h>
+
 #include <chrono>
 #include <stdexcept>
 
@@ -75,6 +77,21 @@ QString Child::StdErr() {
 QString Child::StdOut() {
   out_ += p_->readAllStandardOutput();
   return QString::fromUtf8(out_);
+}
+
+PrivateXvfb::PrivateXvfb(const QString& screen) {
+  // The server writes its display number to descriptor 3, here its standard output.
+  p_.start("bash", {"-c", "exec Xvfb -displayfd 3 -screen 0 " + screen +
+                              " -noreset -nolisten tcp 3>&1 >/dev/null 2>&1"});
+  if (p_.waitForStarted(5000) && p_.waitForReadyRead(10000))
+    display_ = ":" + QString::fromLatin1(p_.readAllStandardOutput()).trimmed();
+}
+
+PrivateXvfb::~PrivateXvfb() {
+  if (p_.state() == QProcess::NotRunning) return;
+  ::kill(static_cast<pid_t>(p_.processId()), SIGCONT);
+  p_.kill();
+  p_.waitForFinished(5000);
 }
 
 QByteArray Run(const QString& program, const QStringList& args, int ms, int* status) {

@@ -58,6 +58,21 @@ class Child {
   QByteArray err_, out_;
 };
 
+// An X server of the test's own (a screen such as "1280x720x8"), for what the shared
+// display must not go through: other visuals, a server stopped with SIGSTOP. Killed
+// (after a SIGCONT) with this object; Display() is empty when it did not start.
+class PrivateXvfb {
+ public:
+  explicit PrivateXvfb(const QString& screen);
+  ~PrivateXvfb();
+  QString Display() const { return display_; }
+  qint64 Pid() const { return p_.processId(); }
+
+ private:
+  QProcess p_;
+  QString display_;
+};
+
 // Runs a command to its end (at most `ms`), returning its standard output; the exit
 // code goes to *status when given.
 QByteArray Run(const QString& program, const QStringList& args, int ms = 10000,

@@ -225,6 +225,34 @@ TEST_F(DisplayModeE2e, RootDrawsMovingWavesOnTheRootWindow) {
   EXPECT_EQ(child.ExitCode(), 0);
 }
 
+// A display mode ends promptly on SIGTERM whatever its X server does: here the server
+// is stopped in the middle of the frames and never answers again.
+TEST(DisplayModeStoppedServer, EndsWithinATenthOfASecondOfSigterm) {
+  e2e::PrivateXvfb server("800x600x24");
+  ASSERT_FALSE(server.Display().isEmpty()) << "no private Xvfb";
+  ModeCopy mode;
+  QProcessEnvironment env = mode.Env();
+  env.insert("DISPLAY", server.Display());
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    Child child(mode.Exe(), {"-root"}, env);
+    e2e::SleepMs(1500);  // frames are running
+    ASSERT_TRUE(child.Running()) << child.StdErr().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(server.Pid()), SIGSTOP), 0);
+    e2e::SleepMs(300);  // a frame now waits for the server
+    QElapsedTimer t;
+    t.start();
+    ::kill(static_cast<pid_t>(child.Pid()), signal);
+    const bool ended = child.WaitForExit(3000);
+    const qint64 ms = t.elapsed();
+    ::kill(static_cast<pid_t>(server.Pid()), SIGCONT);
+    ASSERT_TRUE(ended) << "still running 3 s after the signal";
+    // The bound is 100 ms; the slack is for a busy machine only.
+    EXPECT_LT(ms, 400) << "ended " << ms << " ms after the signal";
+    EXPECT_EQ(child.ExitCode(), 0);
+  }
+}
+
 TEST_F(DisplayModeE2e, SigintEndsItToo) {
   const uint32_t host = x_.MakeHost(0, 0, 200, 150);
   x_.SetScreenshot(host, desktop_.copy(0, 0, 200, 150));

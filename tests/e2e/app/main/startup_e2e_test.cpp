@@ -170,29 +170,10 @@ TEST_F(StartupE2E, WithoutADisplayWindowModesSayWhyAndOthersEndAsUsual) {
   }
 }
 
-// A private X server whose only visuals are 8-bit (killed with this object).
-class EightBitServer {
- public:
-  EightBitServer() {
-    p_.start("bash", {"-c", "exec Xvfb -displayfd 3 -screen 0 1280x720x8 -nolisten tcp 3>&1 >/dev/null 2>&1"});
-    if (p_.waitForStarted(5000) && p_.waitForReadyRead(10000))
-      display_ = ":" + QString::fromLatin1(p_.readAllStandardOutput()).trimmed();
-  }
-  ~EightBitServer() {
-    p_.kill();
-    p_.waitForFinished(5000);
-  }
-  QString Display() const { return display_; }
-
- private:
-  QProcess p_;
-  QString display_;
-};
-
 // On a screen the windows cannot be drawn on, every window mode says so in one line and
 // ends with status 1 at once, before it takes the keyboard or shows anything.
 TEST_F(StartupE2E, AnEightBitScreenGetsOneClearLineAndStatusOne) {
-  EightBitServer server;
+  PrivateXvfb server("1280x720x8");
   ASSERT_FALSE(server.Display().isEmpty()) << "no 8-bit Xvfb";
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", server.Display());
