@@ -11,6 +11,7 @@
 #include "core/cp932.h"
 #include "core/exact_ansi.h"
 #include "core/numbers.h"
+#include "core/printable_text.h"
 
 namespace tessal {
 
@@ -74,7 +75,7 @@ void TessalB::Main(ModeWindows& windows) {
     std::fprintf(stderr,
                  "tessal: unknown mode \"%s\"; use /s (saver), /c (settings), /p HANDLE "
                  "(preview) or no argument\n",
-                 p_.process.ArgumentText().c_str());
+                 PrintableText(p_.process.ArgumentText()).c_str());
     p_.process.EndNow(2);
   }
 

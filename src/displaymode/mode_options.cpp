@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/settings_record.h"
+#include "core/printable_text.h"
 
 namespace tessal {
 
@@ -25,7 +26,8 @@ std::optional<int> WholeNumber(const std::string& text, int low, int high) {
   return value;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// Control characters in what is echoed become '?': one line, no escape sequences.
+std::string Quoted(const std::string& text) { return "\"" + PrintableText(text) + "\""; }
 
 // Empty when the path names a regular file this user can open for reading, else why not.
 // O_NONBLOCK: a FIFO named here must not hold the start.

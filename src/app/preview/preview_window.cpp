@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/numbers.h"
+#include "core/printable_text.h"
 #include "core/settings_file.h"
 
 namespace tessal {
@@ -63,9 +64,8 @@ void EmbedPreview(TessalB& b, HostWindows& hosts, PreviewForm& form,
                   std::string_view argumentText) {
   const std::optional<int32_t> handle = PreviewHostHandle(argumentText);
   if (!handle) {
-    std::string rest(argumentText.size() > 3 ? argumentText.substr(3) : std::string_view());
-    for (char& ch : rest)
-      if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';  // keep it one line
+    const std::string rest =
+        PrintableText(argumentText.size() > 3 ? argumentText.substr(3) : std::string_view());
     std::fprintf(stderr, "tessal: preview: the window handle \"%s\" does not fit 32 bits\n",
                  rest.c_str());
     std::fflush(stderr);

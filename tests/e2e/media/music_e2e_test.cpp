@@ -76,6 +76,8 @@ struct MusicE2e : ::testing::Test {
     const QByteArray after = rec.Bytes();
     ASSERT_GT(after.size(), ended + 44100 * 4);
     EXPECT_LE(ToneWindows(Samples(after, ended + 44100), hz), 2);
+    // Nothing of the decoders' or the sound libraries' own on standard error.
+    EXPECT_EQ(saver.StdErr(), "");
   }
 };
 
@@ -100,6 +102,29 @@ TEST_F(MusicE2e, SaverLoopsAWavUntilAKeyEndsIt) {
               "600", "vol", "0.5"}, 20000, &status);
   ASSERT_EQ(status, 0);
   HearSaver(wav, 600);
+}
+
+// Damaged frames in the middle are skipped by the decoder without a word.
+TEST_F(MusicE2e, ADamagedMp3PlaysQuietly) {
+  QTemporaryDir dir;
+  const QString wav = dir.path() + "/t.wav";
+  const QString mp3 = dir.path() + "/damaged.mp3";
+  int status = -1;
+  e2e::Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "4", "sine", "900",
+                   "vol", "0.5"}, 20000, &status);
+  ASSERT_EQ(status, 0);
+  e2e::Run("lame", {"--quiet", wav, mp3}, 20000, &status);
+  ASSERT_EQ(status, 0);
+  QFile f(mp3);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray bytes = f.readAll();
+  QByteArray junk;
+  for (int i = 0; i < 1200; ++i) junk.append(i % 4 == 0 ? '\xff' : char(i * 37));
+  bytes.insert(bytes.size() / 2, junk);
+  f.seek(0);
+  f.write(bytes);
+  f.close();
+  HearSaver(mp3, 900);
 }
 
 // The player follows what the file holds: WAV data in a file named .mp3 plays.

@@ -120,6 +120,7 @@ TEST_F(ModeSettingsOptions, BadValuesAreRefusedWithTheReason) {
       {{"-file", fifo}, "not a regular file"},
       {{"-file", ""}, "no path given"},
       {{"-max_swell", "30"}, "unknown argument \"-max_swell\""},
+      {{"-x\x1b[2J\r\n"}, "unknown argument \"-x?[2J??\""},  // echoed as one plain line
   };
   for (const Case& c : cases) {
     std::string error;

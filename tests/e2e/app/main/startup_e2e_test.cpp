@@ -127,10 +127,13 @@ Outcome RunTessal(const TessalCopy& copy, const QStringList& args,
 
 TEST_F(StartupE2E, UnknownModesEndAtOnceNamingTheAcceptedForms) {
   TessalCopy copy;
-  for (const QStringList& args : {QStringList{"/a"}, QStringList{"s"}, QStringList{"/x"}}) {
+  // The argument is echoed with its control characters replaced: one line, no escapes.
+  for (const QStringList& args : {QStringList{"/a"}, QStringList{"s"}, QStringList{"/x"},
+                                  QStringList{"/x\x1b[2J\nnext line"}}) {
     const Outcome o = RunTessal(copy, args);
     EXPECT_EQ(o.status, 2) << args.join(' ').toStdString();
     EXPECT_EQ(o.err.count('\n'), 1) << o.err.toStdString();
+    EXPECT_FALSE(o.err.contains('\x1b')) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains("/s") && o.err.contains("/c") && o.err.contains("/p"))
         << o.err.toStdString();
   }
