@@ -77,7 +77,7 @@ struct MusicE2e : ::testing::Test {
     ASSERT_GT(after.size(), ended + 44100 * 4);
     EXPECT_LE(ToneWindows(Samples(after, ended + 44100), hz), 2);
     // Nothing of the decoders' or the sound libraries' own on standard error.
-    EXPECT_EQ(saver.StdErr(), "");
+    EXPECT_EQ(saver.StdErr().toStdString(), "");
   }
 };
 

@@ -116,7 +116,7 @@ TEST_F(SoundServerE2e, NoServerRunsSilentAndQuiet) {
   for (const char* file : {"tone.mp3", "tone.wav"}) {
     SCOPED_TRACE(file);
     UseMusic(tone_.path() + "/" + file);
-    EXPECT_EQ(ShownAtOnceAndEndsOnAKey("unix:" + none.path() + "/no-server"), "");
+    EXPECT_EQ(ShownAtOnceAndEndsOnAKey("unix:" + none.path() + "/no-server").toStdString(), "");
   }
 }
 
