@@ -59,7 +59,13 @@ void CommandLogic::FocusLost() {
 
 void CommandLogic::Tick(bool overControl) {
   if (!enabledFlag_) return;
-  if (!overControl) PointerLeft();
+  if (!overControl) {
+    PointerLeft();
+  } else if (mode_ == CommandMode::Idle) {
+    // The pointer got here without a move reaching us (a window above went away, or
+    // the pointer was put here while another window held it): the same as a move.
+    MouseMove();
+  }
 }
 
 void CommandLogic::PointerLeft() {

@@ -42,7 +42,7 @@ class CommandLogic {
   void FocusGained();
   void FocusLost();
   // A hover tick: `overControl` tells whether the window under the pointer is the
-  // control's own.
+  // control's own. Outside, the pointer has left; inside while Idle, a mouse move.
   void Tick(bool overControl);
   void PointerLeft();
   void Resize() { ApplyEnabledLook(); }

@@ -384,6 +384,13 @@ void Command::mouseMoveEvent(QMouseEvent* event) {
   logic_.MouseMove();
 }
 
+// On X11 a window that goes away above a still pointer brings an enter, not a move:
+// taken as a move at that point, so the next click is handled as after a move.
+void Command::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  logic_.MouseMove();
+}
+
 void Command::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (const int b = ToButton(event->button())) logic_.MouseUp(b);

@@ -104,6 +104,8 @@ const Row kTable[] = {
     {M::FocusedHot, E::TickOutside, M::Focused, {F::Selected}, 0},
     {M::Idle, E::TickOutside, M::Idle, {}, 0},
     {M::Focused, E::TickOutside, M::Focused, {}, 0},
+    {M::Idle, E::TickInside, M::Hot, {F::HighLight}, 0},
+    {M::Focused, E::TickInside, M::Focused, {}, 0},
     {M::Hot, E::TickInside, M::Hot, {}, 0},
     {M::FocusedHot, E::TickInside, M::FocusedHot, {}, 0},
 };

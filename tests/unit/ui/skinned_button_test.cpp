@@ -173,6 +173,41 @@ TEST_F(CommandInput, CaptionPassesItsMouseInputOn) {
   EXPECT_EQ(b().Mode(), CommandMode::FocusedHot);
 }
 
+// A window that went away above a still pointer: X11 brings an enter and no move. The
+// enter, or failing it the next tick, counts as a move, so the click that follows is
+// the click on a hot button.
+TEST_F(CommandInput, EnterOrATickOverTheButtonCountsAsAMove) {
+  for (const bool byTick : {false, true}) {
+    SCOPED_TRACE(byTick ? "tick" : "enter");
+    other->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return b().Mode() == CommandMode::Idle; }));
+    clicks.clear();
+    host.PointerInside();
+    if (byTick) {
+      b().HoverTick();
+    } else {
+      QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), b().mapToGlobal(QPointF(10, 10)));
+      QApplication::sendEvent(&b(), &enter);
+    }
+    EXPECT_EQ(b().Mode(), CommandMode::Hot);
+    EXPECT_EQ(b().ShownFace(), CommandFace::HighLight);
+    QTest::mouseClick(&b(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicksSeen(), 1);
+  }
+  // With the focus and the left button held (dragged off and back), an enter changes
+  // nothing, as a move would not.
+  host.PointerInside();
+  QTest::mousePress(&b(), Qt::LeftButton, {}, QPoint(10, 10));
+  host.PointerOutside();
+  b().HoverTick();
+  ASSERT_EQ(b().Mode(), CommandMode::Focused);
+  QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), b().mapToGlobal(QPointF(10, 10)));
+  QApplication::sendEvent(&b(), &enter);
+  EXPECT_EQ(b().Mode(), CommandMode::Focused);
+  QTest::mouseRelease(&b(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(clicksSeen(), 1);
+}
+
 TEST_F(CommandInput, HoverTimerTicksEveryHundredMilliseconds) {
   EXPECT_TRUE(b().HoverTimer()->isActive());
   EXPECT_EQ(b().HoverTimer()->interval(), 100);
