@@ -25,6 +25,7 @@
 #include "core/block_copy.h"
 #include "ui/event_pump.h"
 #include "ui/fonts.h"
+#include "ui/form_scroll_bar.h"
 #include "ui/frame_pacer.h"
 #include "pictures.h"
 #include "platform/file_chooser.h"
@@ -285,7 +286,9 @@ void TessalP::BuildControls() {
   lbl[0] = MakeLabel(panel, QString::fromUtf8("最大のうねり"), Px(3300), Px(180), Px(1515), Px(255),
                      Qt::AlignHCenter | Qt::AlignTop);
 
-  HS_Max = new QScrollBar(Qt::Horizontal, panel);
+  // A form's scroll bar: a Tab stop, and a click in the trough moves as far as an
+  // arrow (large change 1).
+  HS_Max = new FormScrollBar(panel);
   HS_Max->setRange(kSwellMin, kSwellMax);
   HS_Max->setValue(kSwellMin);
   HS_Max->setGeometry(Px(3900), Px(540), Px(915), Px(255));

@@ -10,6 +10,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtGui/QKeySequence>
 
 #include <cstring>
 
@@ -280,6 +282,40 @@ TEST(Dialog, MusicChoiceFileChooserAndSlider) {
   EXPECT_EQ(r.owner, static_cast<const void*>(&d));
 
   d.HS_Max->setValue(42);
+  EXPECT_EQ(d.lbl_Max->text(), QStringLiteral("30"));  // the label keeps the loaded value
+}
+
+// The swell from the keyboard and the mouse, one step at a time: Tab reaches the
+// slider, the arrows and PageUp/PageDown move it by 1, a click in the trough by 1.
+TEST(Dialog, SliderIsATabStopAndMovesByOne) {
+  DialogFixture f;
+  TessalP& d = f.Open({30, 5, 1, 0, 0, ""});
+  d.PreviewRunning = false;  // no preview loop: the test drives the events itself
+  d.show();
+  QApplication::setActiveWindow(&d);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  d.BGM_Repeat->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 10 && !d.HS_Max->hasFocus(); ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(d.HS_Max->hasFocus());
+  // The keys of a window-system scroll bar: Left, Up and PageUp towards the minimum.
+  const struct {
+    Qt::Key key;
+    int value;
+  } keys[] = {{Qt::Key_Right, 31}, {Qt::Key_PageDown, 32}, {Qt::Key_Down, 33}, {Qt::Key_Left, 32},
+              {Qt::Key_PageUp, 31}, {Qt::Key_Up, 30}, {Qt::Key_End, 50}, {Qt::Key_Home, 20}};
+  for (const auto& k : keys) {
+    QTest::keyClick(d.HS_Max, k.key);
+    EXPECT_EQ(d.HS_Max->value(), k.value) << QKeySequence(k.key).toString().toStdString();
+  }
+  // A click in the trough beside the thumb, at either end of the range.
+  const int arrow = d.HS_Max->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, d.HS_Max);
+  const int mid = d.HS_Max->height() / 2;
+  QTest::mouseClick(d.HS_Max, Qt::LeftButton, {}, QPoint(d.HS_Max->width() - arrow - 2, mid));
+  EXPECT_EQ(d.HS_Max->value(), 21);
+  d.HS_Max->setValue(50);
+  QTest::mouseClick(d.HS_Max, Qt::LeftButton, {}, QPoint(arrow + 1, mid));
+  EXPECT_EQ(d.HS_Max->value(), 49);
   EXPECT_EQ(d.lbl_Max->text(), QStringLiteral("30"));  // the label keeps the loaded value
 }
 

@@ -1,0 +1,33 @@
+#include "ui/form_scroll_bar.h"
+
+#include <QtGui/QKeyEvent>
+
+namespace tessal {
+
+FormScrollBar::FormScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+  setSingleStep(1);
+  setPageStep(1);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void FormScrollBar::keyPressEvent(QKeyEvent* event) {
+  // Qt's scroll bar inverts its keys (Left adds on a horizontal bar): take them here.
+  SliderAction action = SliderNoAction;
+  switch (event->key()) {
+    case Qt::Key_Left: case Qt::Key_Up: action = SliderSingleStepSub; break;
+    case Qt::Key_Right: case Qt::Key_Down: action = SliderSingleStepAdd; break;
+    case Qt::Key_PageUp: action = SliderPageStepSub; break;
+    case Qt::Key_PageDown: action = SliderPageStepAdd; break;
+    case Qt::Key_Home: action = SliderToMinimum; break;
+    case Qt::Key_End: action = SliderToMaximum; break;
+    default: QScrollBar::keyPressEvent(event); return;
+  }
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    QScrollBar::keyPressEvent(event);
+    return;
+  }
+  triggerAction(action);
+  event->accept();
+}
+
+}  // namespace tessal
