@@ -311,10 +311,19 @@ TEST(Dialog, SliderIsATabStopAndMovesByOne) {
   // A click in the trough beside the thumb, at either end of the range.
   const int arrow = d.HS_Max->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, d.HS_Max);
   const int mid = d.HS_Max->height() / 2;
-  QTest::mouseClick(d.HS_Max, Qt::LeftButton, {}, QPoint(d.HS_Max->width() - arrow - 2, mid));
+  // Sent straight: QTest would add the buttons that other tests left held.
+  const auto click = [&](int x) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+      QMouseEvent e(type, QPointF(x, mid), d.HS_Max->mapToGlobal(QPointF(x, mid)), Qt::LeftButton,
+                    held, Qt::NoModifier);
+      QApplication::sendEvent(d.HS_Max, &e);
+    }
+  };
+  click(d.HS_Max->width() - arrow - 2);
   EXPECT_EQ(d.HS_Max->value(), 21);
   d.HS_Max->setValue(50);
-  QTest::mouseClick(d.HS_Max, Qt::LeftButton, {}, QPoint(arrow + 1, mid));
+  click(arrow + 1);
   EXPECT_EQ(d.HS_Max->value(), 49);
   EXPECT_EQ(d.lbl_Max->text(), QStringLiteral("30"));  // the label keeps the loaded value
 }
