@@ -382,8 +382,12 @@ void TessalP::resizeEvent(QResizeEvent* event) {
 }
 
 bool TessalP::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate && !loopStarted_ && PreviewRunning) {
-    // The loop runs right after the activation has been delivered, not inside it.
+  // Activation starts the preview, and so does the first show: a window manager that
+  // keeps new windows from taking the focus may never activate the dialog.
+  const bool starts = e->type() == QEvent::WindowActivate || e->type() == QEvent::Show;
+  if (starts && !loopStarted_ && !loopQueued_ && PreviewRunning) {
+    loopQueued_ = true;
+    // The loop runs right after the event has been delivered, not inside it.
     QTimer::singleShot(0, this, [this] { RunPreviewLoop(); });
   }
   return QWidget::event(e);

@@ -159,6 +159,7 @@ class TessalP : public QWidget, private ContainerSite {
   int pictureStride_ = 0, pictureHeight_ = 0;
   QImage pictboxImage_;             // Format_Indexed8 over pictbox_
   bool loopStarted_ = false;
+  bool loopQueued_ = false;
   bool unloaded_ = false;
 };
 

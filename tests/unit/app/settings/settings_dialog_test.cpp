@@ -423,6 +423,28 @@ TEST(Dialog, HomePageOpensThroughTheShellUnderTheHourglass) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// A window manager that keeps new windows from the focus never activates the dialog:
+// the preview starts on the first show all the same.
+TEST(Dialog, PreviewStartsOnShowWithoutActivation) {
+  struct NoActivation : QObject {
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::WindowActivate; }
+  } noActivation;
+  DialogFixture f;
+  TessalP& d = f.Open({30, 5, 1, 0, 0, ""});
+  d.installEventFilter(&noActivation);
+  bool closed = false;
+  int framesAtClose = 0;
+  QObject::connect(&d, &TessalP::Closed, [&] { closed = true; });
+  QTimer::singleShot(300, &d, [&] {
+    framesAtClose = d.Preview().PreviewPhase();
+    d.Unload();
+  });
+  d.show();
+  QTRY_VERIFY(closed);
+  EXPECT_TRUE(d.PreviewLoopStarted());
+  EXPECT_GE(framesAtClose, 2);
+}
+
 TEST(Dialog, PreviewLoopDrawsFramesUntilTheWindowCloses) {
   DialogFixture f;
   TessalP& d = f.Open({30, 5, 1, 0, 0, ""});
