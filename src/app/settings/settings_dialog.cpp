@@ -21,12 +21,14 @@
 #include <random>
 #include <span>
 
-#include "core/numbers.h"
 #include "core/block_copy.h"
+#include "core/numbers.h"
+#include "ui/block_copy.h"
 #include "ui/event_pump.h"
 #include "ui/fonts.h"
 #include "ui/form_scroll_bar.h"
 #include "ui/frame_pacer.h"
+#include "ui/path_label.h"
 #include "pictures.h"
 #include "platform/file_chooser.h"
 #include "platform/shell_open.h"
@@ -86,20 +88,6 @@ class ShapeOutline final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(Qt::black);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-  }
-};
-
-// A label drawn with a single-line border.
-class BorderedLabel final : public QLabel {
- public:
-  using QLabel::QLabel;
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    QLabel::paintEvent(e);
     QPainter p(this);
     p.setPen(Qt::black);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -273,13 +261,11 @@ void TessalP::BuildControls() {
 
   Cmd_BGM = MakeCommand(panel, "...", 1740, 960, 555, 315);
 
-  auto* fname = new BorderedLabel(panel);
-  fname->setFont(UiFont());
-  fname->setGeometry(Px(1080), Px(1380), Px(3735), Px(495));
-  fname->setWordWrap(true);
-  fname->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  fname->setContentsMargins(2, 1, 2, 1);
-  lbl_Fname = fname;
+  // A long path keeps its end in view: the file's own name is what the user needs.
+  lbl_Fname = new PathLabel(panel);
+  lbl_Fname->setFont(UiFont());
+  lbl_Fname->setGeometry(Px(1080), Px(1380), Px(3735), Px(495));
+  lbl_Fname->setContentsMargins(2, 1, 2, 1);
 
   auto* shape0 = new ShapeOutline(panel);
   shape0->setGeometry(Px(3300), Px(120), Px(1515), Px(315));

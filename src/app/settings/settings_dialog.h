@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/skinned_button.h"
 #include "core/dialog_wave.h"
+#include "ui/path_label.h"
+#include "ui/skinned_button.h"
 
 class QComboBox;
 class QLabel;
@@ -121,7 +122,7 @@ class TessalP : public QWidget, private ContainerSite {
   std::array<QLabel*, 3> Img_BGM{};
   std::array<QLabel*, 3> lbl_BGM{};
   QComboBox* BGM_Repeat = nullptr;
-  QLabel* lbl_Fname = nullptr;
+  PathLabel* lbl_Fname = nullptr;
   QScrollBar* HS_Max = nullptr;
   QLabel* lbl_Max = nullptr;
 

@@ -11,6 +11,8 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QToolTip>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QKeySequence>
 
 #include <cstring>
@@ -326,6 +328,29 @@ TEST(Dialog, SliderIsATabStopAndMovesByOne) {
   click(arrow + 1);
   EXPECT_EQ(d.HS_Max->value(), 49);
   EXPECT_EQ(d.lbl_Max->text(), QStringLiteral("30"));  // the label keeps the loaded value
+}
+
+// A long path gives way at its start, so the file's own name shows; the tool tip holds
+// the whole path.
+TEST(Dialog, FileLabelKeepsTheEndOfALongPathInView) {
+  DialogFixture f;
+  const std::string longPath = "/home/someone/a folder with a long name/another one/Music/曲.mp3";
+  TessalP& d = f.Open({30, 5, 1, 2, 0, longPath});
+  const QString whole = QString::fromStdString(longPath);
+  EXPECT_EQ(d.lbl_Fname->text(), whole);
+  const QString shown = d.lbl_Fname->ShownText();
+  EXPECT_TRUE(shown.startsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QString::fromUtf8("/Music/曲.mp3"))) << shown.toStdString();
+  EXPECT_LE(d.lbl_Fname->fontMetrics().horizontalAdvance(shown), d.lbl_Fname->contentsRect().width());
+  d.show();
+  QHelpEvent tip(QEvent::ToolTip, QPoint(5, 5), d.lbl_Fname->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(d.lbl_Fname, &tip);
+  EXPECT_EQ(QToolTip::text(), whole);
+  QToolTip::hideText();
+  // A path that fits shows whole.
+  f.files.answer = "/m/曲.wav";
+  d.ChooseMusicFile();
+  EXPECT_EQ(d.lbl_Fname->ShownText(), QString::fromUtf8("/m/曲.wav"));
 }
 
 TEST(Dialog, OkSavesWhatTheControlsShowThenCloses) {
