@@ -26,6 +26,7 @@
 #include "ui/block_copy.h"
 #include "ui/event_pump.h"
 #include "ui/fonts.h"
+#include "ui/form_combo_box.h"
 #include "ui/form_scroll_bar.h"
 #include "ui/frame_pacer.h"
 #include "ui/path_label.h"
@@ -252,7 +253,7 @@ void TessalP::BuildControls() {
     lbl_BGM[i]->installEventFilter(this);
   }
 
-  BGM_Repeat = new QComboBox(panel);
+  BGM_Repeat = new FormComboBox(panel);
   BGM_Repeat->setEditable(true);
   BGM_Repeat->setInsertPolicy(QComboBox::NoInsert);
   BGM_Repeat->setFont(UiFont());

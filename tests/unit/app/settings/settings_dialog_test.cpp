@@ -11,6 +11,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QToolTip>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QKeySequence>
@@ -351,6 +352,26 @@ TEST(Dialog, FileLabelKeepsTheEndOfALongPathInView) {
   f.files.answer = "/m/曲.wav";
   d.ChooseMusicFile();
   EXPECT_EQ(d.lbl_Fname->ShownText(), QString::fromUtf8("/m/曲.wav"));
+}
+
+// The repeat box keeps its laid-out 41 x 20 pixels, but its arrow is a scroll bar's
+// width, so two digits show in the text; its list opens wide enough for its entries
+// beside the list's scroll bar.
+TEST(Dialog, RepeatBoxShowsTwoDigitsAndItsListItsEntries) {
+  DialogFixture f;
+  TessalP& d = f.Open({30, 5, 1, 1, 28, ""});
+  d.PreviewRunning = false;
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  EXPECT_EQ(d.BGM_Repeat->geometry(), QRect(116, 32, 41, 20));
+  const QLineEdit* text = d.BGM_Repeat->lineEdit();
+  EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(QStringLiteral("28")) + 6);
+  d.BGM_Repeat->showPopup();
+  const QAbstractItemView* list = d.BGM_Repeat->view();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_GE(list->viewport()->width(), list->fontMetrics().horizontalAdvance(QStringLiteral("30")) + 6);
+  EXPECT_GE(list->width(), d.BGM_Repeat->width());
+  d.BGM_Repeat->hidePopup();
 }
 
 TEST(Dialog, OkSavesWhatTheControlsShowThenCloses) {
