@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ui/fonts.h"
+#include "ui/toolkit_translation.h"
 #include "ui/qt_messages.h"
 #include "core/ini_profile.h"
 #include "core/instance_lock.h"
@@ -125,6 +126,7 @@ class QtModeWindows : public tessal::ModeWindows {
     app_ = std::make_unique<QApplication>(argc_, argv_);
     InitCommon();
     tessal::InstallFontSubstitutions();
+    translation_ = std::make_unique<tessal::ToolkitTranslation>();
     cursor_.Apply();
   }
 
@@ -142,6 +144,7 @@ class QtModeWindows : public tessal::ModeWindows {
   int argc_ = 1;
   char* argv_[2];
   std::unique_ptr<QCoreApplication> app_;
+  std::unique_ptr<tessal::ToolkitTranslation> translation_;
 };
 
 }  // namespace
