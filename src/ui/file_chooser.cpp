@@ -7,6 +7,8 @@
 #include <QtWidgets/QWidget>
 
 #include <climits>
+#include "core/cp932.h"
+#include "ui/focus_return.h"
 
 namespace tessal {
 
@@ -37,6 +39,7 @@ int QtFileChooser::GetOpenFileNameA(const OpenFileRequest& request, std::string&
   // Qt needs in the text stay out of sight.
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setNameFilter(QString::fromStdString(QtFilter(request)));
+  const FocusReturn back(owner);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
   const std::string chosen = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
   // The settings file keeps any name whole (common/exact_ansi.h), so nothing is cut to
