@@ -9,10 +9,11 @@
 namespace tessal {
 
 FormPlacement PlaceForm(int backWidthPx, int backHeightPx, double twipsPerPixelX,
-                        double twipsPerPixelY, double screenWidthTwips, double screenHeightTwips) {
+                        double twipsPerPixelY, double screenWidthTwips, double screenHeightTwips,
+                        int frameAcrossPx, int frameDownPx) {
   FormPlacement p;
-  p.width = (backWidthPx + 8) * twipsPerPixelX;
-  p.height = (backHeightPx + 27) * twipsPerPixelY;
+  p.width = (backWidthPx + frameAcrossPx) * twipsPerPixelX;
+  p.height = (backHeightPx + frameDownPx) * twipsPerPixelY;
   p.left = (screenWidthTwips - p.width) / 2;
   p.top = (screenHeightTwips - p.height) / 3;
   return p;

@@ -23,13 +23,17 @@ inline constexpr const char* kKeyBgmRepeat = "BGMﾘﾋﾟｰﾄ";
 inline constexpr const char* kKeyBgmFile = "BGMﾌｧｲﾙ";
 
 // Load steps 1 and 2: the form's size from the background picture's size in pixels plus
-// the window frame (8 across, 27 down), and its place, centred across with one third of
-// the free height above. All in twips.
+// the window frame, and its place, centred across with one third of the free height
+// above. All in twips. The frame is the window manager's where it states one; the
+// Windows frame (8 across, 27 down) otherwise.
 struct FormPlacement {
   double width = 0, height = 0, left = 0, top = 0;
 };
+inline constexpr int kWindowsFrameAcross = 8;
+inline constexpr int kWindowsFrameDown = 27;
 FormPlacement PlaceForm(int backWidthPx, int backHeightPx, double twipsPerPixelX,
-                        double twipsPerPixelY, double screenWidthTwips, double screenHeightTwips);
+                        double twipsPerPixelY, double screenWidthTwips, double screenHeightTwips,
+                        int frameAcrossPx = kWindowsFrameAcross, int frameDownPx = kWindowsFrameDown);
 
 // The background band: row i has red b, green b, blue b + 30 with
 // b = round(|220 × sin(i / (scaleHeight / 3.142))|); rows 0 to round(scaleHeight).

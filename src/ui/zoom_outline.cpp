@@ -2,21 +2,42 @@
 
 #include <QtCore/QEvent>
 #include <QtGui/QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QtGui/QPainter>
 #include <QtGui/QRegion>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 
 #include <cmath>
 
 #include "ui/event_pump.h"
+#include "x11/frame_extents.h"
 
 namespace tessal {
+
+namespace {
+
+// Before a top-level window is first shown, the toolkit knows neither its frame nor
+// where the window manager will put it: its position is the frame's, and the frame is
+// what the window manager has stated for it (nothing without one).
+QRect FrameBeforeShow(const QWidget& w) {
+  // The native window holds the latest place asked for; the widget may not have it yet.
+  QRect g(w.windowHandle() ? w.windowHandle()->framePosition() : w.pos(), w.size());
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !w.internalWinId()) return g;
+  if (const auto f = ReadFrameExtents(x11->connection(), static_cast<xcb_window_t>(w.internalWinId())))
+    g.setSize(g.size() + QSize(f->left + f->right, f->top + f->bottom));
+  return g;
+}
+
+}  // namespace
 
 bool QtWindowRectQuery::GetWindowRect(const void* window, ScreenRect& rect) {
   const auto* w = static_cast<const QWidget*>(window);
   if (!w) return false;
-  const QRect g = w->isWindow() ? w->frameGeometry()
-                                : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+  const QRect g = !w->isWindow()   ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size())
+                  : w->isVisible() ? w->frameGeometry()
+                                   : FrameBeforeShow(*w);
   rect = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
   return true;
 }
@@ -114,6 +135,10 @@ bool OutlineRectAnimator::DrawAnimatedRects(const void*, int, const ScreenRect& 
     outline.repaint();
     pump_.PumpUntil(std::min(end, now + step), [] { return true; });
   }
+  // The last step lands on the end rectangle itself.
+  outline.Place(to);
+  outline.repaint();
+  pump_.DoEvents();
   outline.hide();
   pump_.DoEvents();
   return true;

@@ -49,4 +49,12 @@ void SkipTaskbar(QWidget& window) {
   xcb_flush(c);
 }
 
+std::optional<FrameExtents> WindowManagerFrame(QWidget& window) {
+  if (window.isVisible()) return std::nullopt;
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return std::nullopt;
+  return RequestFrameExtents(x11->connection(), static_cast<xcb_window_t>(window.winId()),
+                             std::chrono::milliseconds(500));
+}
+
 }  // namespace tessal

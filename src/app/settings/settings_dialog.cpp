@@ -9,6 +9,7 @@
 #include <QtGui/QIcon>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -302,13 +303,21 @@ void TessalP::Load() {
   // 1, 2: size and place, in twips, then in pixels.
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-  const FormPlacement place =
-      PlaceForm(Pic_C->width(), Pic_C->height(), kTwipsPerPixel, kTwipsPerPixel,
-                static_cast<double>(area.width()) * kTwipsPerPixel,
-                static_cast<double>(area.height()) * kTwipsPerPixel);
   setFixedSize(Pic_C->width(), Pic_C->height());
-  move(area.left() + static_cast<int>(std::floor(place.left / kTwipsPerPixel)),
-       area.top() + static_cast<int>(std::floor(place.top / kTwipsPerPixel)));
+  const auto place = [&](int frameAcross, int frameDown) {
+    const FormPlacement p =
+        PlaceForm(Pic_C->width(), Pic_C->height(), kTwipsPerPixel, kTwipsPerPixel,
+                  static_cast<double>(area.width()) * kTwipsPerPixel,
+                  static_cast<double>(area.height()) * kTwipsPerPixel, frameAcross, frameDown);
+    return QPoint(area.left() + static_cast<int>(std::floor(p.left / kTwipsPerPixel)),
+                  area.top() + static_cast<int>(std::floor(p.top / kTwipsPerPixel)));
+  };
+  // Placed before the native window exists, so that the window manager takes the place
+  // as asked for; then, where the window manager says what frame it will draw, placed
+  // again with that frame (the frame's corner, as the first place was).
+  move(place(kWindowsFrameAcross, kWindowsFrameDown));
+  if (const std::optional<FrameExtents> frame = WindowManagerFrame(*this))
+    windowHandle()->setFramePosition(place(frame->left + frame->right, frame->top + frame->bottom));
   // 3, 4
   InitButtons();
   TileTexture(*Pic_1);
