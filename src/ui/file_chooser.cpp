@@ -7,7 +7,7 @@
 #include <QtWidgets/QWidget>
 
 #include <climits>
-#include "core/cp932.h"
+
 #include "ui/focus_return.h"
 
 namespace tessal {

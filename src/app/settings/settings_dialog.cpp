@@ -22,9 +22,8 @@
 #include <random>
 #include <span>
 
-#include "core/block_copy.h"
 #include "core/numbers.h"
-#include "ui/block_copy.h"
+#include "core/block_copy.h"
 #include "ui/event_pump.h"
 #include "ui/fonts.h"
 #include "ui/form_combo_box.h"

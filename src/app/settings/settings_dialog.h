@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/dialog_wave.h"
-#include "ui/path_label.h"
 #include "ui/skinned_button.h"
+#include "ui/path_label.h"
+#include "core/dialog_wave.h"
 
 class QComboBox;
 class QLabel;
