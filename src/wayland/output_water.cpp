@@ -104,14 +104,15 @@ void OutputWater::Begin(int32_t logicalW, int32_t logicalH) {
   for (auto& b : buffers_) {
     b = ShmBuffer::Create(connection_.Shm(), master_.width, master_.height, master_.width * 4,
                           WL_SHM_FORMAT_XRGB8888);
-    if (b)
-      b->onReleased = [this] {
-        if (waitingForBuffer_) NextFrame();
-      };
+    if (b) b->onReleased = [this] { NextFrame(); };
   }
   SetDestination(logicalW, logicalH);
   // The photograph first, as it was; the waves start at the compositor's next frame.
-  Present();
+  if (ShmBuffer* first = FreeBuffer()) {
+    CopyDisplayTo(*first);
+    Commit(*first);
+  }
+  NextFrame();
 }
 
 void OutputWater::SetDestination(int32_t logicalW, int32_t logicalH) {
@@ -122,29 +123,30 @@ void OutputWater::SetDestination(int32_t logicalW, int32_t logicalH) {
   }
 }
 
-bool OutputWater::Present() {
-  ShmBuffer* free = nullptr;
-  for (auto& b : buffers_)
-    if (b && !b->Busy()) {
-      free = b.get();
-      break;
-    }
-  if (!free) return false;
-  const PixelView to = free->Pixels();
+ShmBuffer* OutputWater::FreeBuffer() const {
+  for (const auto& b : buffers_)
+    if (b && !b->Busy() && b.get() != ready_) return b.get();
+  return nullptr;
+}
+
+void OutputWater::CopyDisplayTo(ShmBuffer& buffer) const {
+  const PixelView to = buffer.Pixels();
   for (int32_t y = 0; y < display_.height; ++y)
     std::memcpy(to.pixels + y * to.stride, display_.pixels.data() + y * display_.width,
                 static_cast<size_t>(display_.width) * 4);
-  wl_surface_attach(surface_, free->Buffer(), 0, 0);
+}
+
+void OutputWater::Commit(ShmBuffer& buffer) {
+  wl_surface_attach(surface_, buffer.Buffer(), 0, 0);
   if (connection_.CompositorVersion() >= 4)
-    wl_surface_damage_buffer(surface_, 0, 0, display_.width, display_.height);
+    wl_surface_damage_buffer(surface_, 0, 0, buffer.Width(), buffer.Height());
   else
     wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
   static const wl_callback_listener listener = {FrameDone};
   frame_ = wl_surface_frame(surface_);
   wl_callback_add_listener(frame_, &listener, this);
   wl_surface_commit(surface_);
-  free->MarkBusy();
-  return true;
+  buffer.MarkBusy();
 }
 
 void OutputWater::FrameDone(void* data, wl_callback* callback, uint32_t) {
@@ -155,21 +157,29 @@ void OutputWater::FrameDone(void* data, wl_callback* callback, uint32_t) {
     self->photographShown_ = true;
     if (self->onPhotographShown) self->onPhotographShown();
   }
+  self->due_ = true;
   self->NextFrame();
 }
 
 void OutputWater::NextFrame() {
-  waitingForBuffer_ = false;
   if (!wave_) return;
-  const bool free = std::any_of(buffers_.begin(), buffers_.end(),
-                                [](const auto& b) { return b && !b->Busy(); });
-  if (!free) {
-    // Both buffers are the compositor's: the frame waits for one to come back.
-    waitingForBuffer_ = true;
-    return;
+  // The compositor wants a frame and one is ready: it goes up at once.
+  if (due_ && ready_) {
+    due_ = false;
+    ShmBuffer* shown = ready_;
+    ready_ = nullptr;
+    Commit(*shown);
+    if (onFramePresented) onFramePresented();
   }
+  // The next frame is composed ahead, into a buffer the compositor has given back (a
+  // release calls this again when none is free yet).
+  if (ready_) return;
+  ShmBuffer* free = FreeBuffer();
+  if (!free) return;
   wave_->ComposeFrame(master_.View(), display_.View());
-  if (Present() && onFramePresented) onFramePresented();
+  CopyDisplayTo(*free);
+  ready_ = free;
+  if (due_) NextFrame();
 }
 
 }  // namespace tessal

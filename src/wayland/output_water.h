@@ -1,8 +1,9 @@
 #pragma once
 // One output's water: an overlay layer surface on that output that takes the keyboard,
 // the output's photograph (Master), the composed frame (Display), its own rings, and two
-// shared-memory buffers that take turns on the screen. A frame is composed when the
-// compositor asks for one (frame callback) and only into a buffer it has released.
+// shared-memory buffers that take turns on the screen. Each frame goes up when the
+// compositor asks for one (frame callback); the next is composed ahead, and only into a
+// buffer the compositor has released.
 
 #include <array>
 #include <cstdint>
@@ -54,10 +55,13 @@ class OutputWater {
 
   void Begin(int32_t logicalW, int32_t logicalH);
   void SetDestination(int32_t logicalW, int32_t logicalH);
-  // Composes the next frame into a free buffer and commits it (or waits for a release).
+  // Puts the ready frame up when the compositor wants one, and composes the next ahead
+  // into a buffer the compositor does not hold.
   void NextFrame();
-  // Display into a free buffer, attached and committed with a frame callback.
-  bool Present();
+  ShmBuffer* FreeBuffer() const;
+  void CopyDisplayTo(ShmBuffer& buffer) const;
+  // Attached and committed with a frame callback; the compositor holds it from now on.
+  void Commit(ShmBuffer& buffer);
 
   WaylandConnection& connection_;
   WaylandOutput& output_;
@@ -73,7 +77,8 @@ class OutputWater {
   std::array<std::unique_ptr<ShmBuffer>, 2> buffers_;
   bool started_ = false;
   bool photographShown_ = false;
-  bool waitingForBuffer_ = false;
+  ShmBuffer* ready_ = nullptr;  // composed, waiting for the compositor's frame callback
+  bool due_ = false;            // a frame callback came and no frame has gone up since
 };
 
 }  // namespace tessal
