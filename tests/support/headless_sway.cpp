@@ -113,13 +113,14 @@ QByteArray HeadlessSway::Msg(const QStringList& args, int* status) const {
 }
 
 QString HeadlessSway::AddOutput(QSize size, QPoint position, const QImage& wallpaper,
-                                bool waitShown) {
+                                bool waitShown, int scale) {
   int status = -1;
   Msg({"create_output"}, &status);
   if (status != 0) return {};
   const QString name = QString("HEADLESS-%1").arg(++outputs_);
   Msg({"output", name, "mode", QString("%1x%2").arg(size.width()).arg(size.height()), "position",
-       QString::number(position.x()), QString::number(position.y())},
+       QString::number(position.x()), QString::number(position.y()), "scale",
+       QString::number(scale)},
       &status);
   if (status != 0 || !SetWallpaper(name, wallpaper, waitShown)) return {};
   return name;

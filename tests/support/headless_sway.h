@@ -33,9 +33,11 @@ class HeadlessSway {
   QProcessEnvironment Environment() const;
   // swaymsg with these arguments; its output (the status to *status).
   QByteArray Msg(const QStringList& args, int* status = nullptr) const;
-  // Another output HEADLESS-N of `size` at `position` showing `wallpaper` (once it is on
-  // the screen, when `waitShown`); its name, empty on failure.
-  QString AddOutput(QSize size, QPoint position, const QImage& wallpaper, bool waitShown = true);
+  // Another output HEADLESS-N of `size` device pixels at `position`, with that scale,
+  // showing `wallpaper` (once it is on the screen, when `waitShown`); its name, empty on
+  // failure.
+  QString AddOutput(QSize size, QPoint position, const QImage& wallpaper, bool waitShown = true,
+                    int scale = 1);
   // Shows `wallpaper` on the named output (and waits for it, when `waitShown`).
   bool SetWallpaper(const QString& output, const QImage& wallpaper, bool waitShown = true);
   // A screenshot of one output (all outputs when empty).

@@ -153,13 +153,13 @@ TEST_F(WaylandSaverE2E, WithCdMusicTheArrowsAreTakenAndOtherKeysEndIt) {
   EXPECT_EQ(saver->ExitCode(), 0);
 }
 
-// Two outputs of different sizes: each its own photograph and its own rings round its
-// own centre.
-TEST_F(WaylandSaverE2E, TwoOutputsEachShowTheirOwnPhotographInTheirOwnRings) {
+// Two outputs of different sizes, the second at scale 2: each its own photograph in its
+// own device pixels and its own rings round its own centre.
+TEST_F(WaylandSaverE2E, TwoOutputsEachShowTheirOwnPhotographInTheirOwnRingsAtTheirOwnScale) {
   HeadlessSway sway(kFullHd, CoordinateImage(kFullHd.width(), kFullHd.height()));
   ASSERT_TRUE(sway.Ok());
   const QImage second = CoordinateImage(1280, 1024);
-  const QString name = sway.AddOutput(QSize(1280, 1024), QPoint(1920, 0), second);
+  const QString name = sway.AddOutput(QSize(1280, 1024), QPoint(1920, 0), second, true, 2);
   ASSERT_FALSE(name.isEmpty());
 
   auto saver = sway.Start(copy_.Exe(), {"/s"});
