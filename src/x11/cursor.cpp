@@ -12,7 +12,8 @@ int X11Cursor::ShowCursor(bool show) {
 }
 
 void X11Cursor::Apply() {
-  if (!qGuiApp) return;
+  // Only a GUI application has a cursor (the Wayland saver runs on a QCoreApplication).
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
   const bool hide = counter_ < 0;
   if (hide && !blank_) {
     QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));

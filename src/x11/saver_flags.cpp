@@ -15,7 +15,8 @@ namespace tessal {
 X11SaverFlags::X11SaverFlags(ConnectionSource connection) : connection_(std::move(connection)) {}
 
 xcb_connection_t* X11SaverFlags::QtConnection() {
-  auto* app = qGuiApp;
+  // The Wayland saver runs on a plain QCoreApplication: no X connection there.
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (!app || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
   auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
   return x11 ? x11->connection() : nullptr;
