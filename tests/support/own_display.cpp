@@ -6,12 +6,13 @@
 
 namespace tessal::e2e {
 
-OwnDisplay::OwnDisplay(const QString& size) : server_(std::make_unique<QProcess>()) {
+OwnDisplay::OwnDisplay(const QString& size, const QStringList& extra)
+    : server_(std::make_unique<QProcess>()) {
   hadPrevious_ = qEnvironmentVariableIsSet("DISPLAY");
   previous_ = qgetenv("DISPLAY");
   // -displayfd 1: Xvfb writes the number it took to standard output once it listens.
-  server_->start("Xvfb", {"-displayfd", "1", "-screen", "0", size + "x24", "-noreset",
-                          "-nolisten", "tcp"});
+  server_->start("Xvfb", QStringList{"-displayfd", "1", "-screen", "0", size + "x24", "-noreset",
+                                     "-nolisten", "tcp"} + extra);
   if (!server_->waitForStarted(5000)) return;
   QByteArray out;
   QElapsedTimer t;

@@ -6,6 +6,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QProcess>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 
@@ -13,7 +14,8 @@ namespace tessal::e2e {
 
 class OwnDisplay {
  public:
-  explicit OwnDisplay(const QString& size);  // "3200x1080"
+  // `size` as "3200x1080"; `extra` goes on Xvfb's command line ("-extension", "RANDR").
+  explicit OwnDisplay(const QString& size, const QStringList& extra = {});
   ~OwnDisplay();
   OwnDisplay(const OwnDisplay&) = delete;
   OwnDisplay& operator=(const OwnDisplay&) = delete;

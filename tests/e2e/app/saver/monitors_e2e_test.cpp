@@ -6,6 +6,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QRegularExpression>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct Layout {
   const char* what;  // the test's name
   QString screen;
   std::vector<QRect> monitors;
+  bool windowManager = false;  // openbox runs on the display
+  QPoint endClick;             // where a button press ends it; a key when null
 };
 
 // xrandr's monitor argument: WIDTH/MMxHEIGHT/MM+X+Y at about 96 dots per inch.
@@ -116,6 +119,11 @@ TEST_P(MonitorsE2E, EachMonitorItsOwnRingsAndTheLayoutFollowedWhileRunning) {
   OwnDisplay display(layout.screen);
   ASSERT_TRUE(display.Ok()) << "no Xvfb";
   ASSERT_TRUE(SetMonitors(layout.monitors));
+  std::unique_ptr<Child> wm;
+  if (layout.windowManager) {
+    wm = std::make_unique<Child>("openbox", QStringList{});
+    SleepMs(500);
+  }
   const QImage root = GrabRoot();
   ASSERT_FALSE(root.isNull());
   const QImage desk = CoordinateImage(root.width(), root.height());
@@ -156,7 +164,12 @@ TEST_P(MonitorsE2E, EachMonitorItsOwnRingsAndTheLayoutFollowedWhileRunning) {
   // The others go on with their rings.
   for (size_t i = 0; i + 1 < layout.monitors.size(); ++i) ExpectRings(layout.monitors[i]);
 
-  Xdo({"key", "space"});
+  if (layout.endClick.isNull()) {
+    Xdo({"key", "space"});
+  } else {
+    Xdo({"mousemove", QString::number(layout.endClick.x()), QString::number(layout.endClick.y())});
+    Xdo({"click", "1"});
+  }
   EXPECT_TRUE(saver.WaitForExit(5000));
   EXPECT_EQ(saver.ExitCode(), 0);
 }
@@ -189,11 +202,12 @@ TEST(MonitorsDisplayMode, RootGetsOneWaterPerMonitor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, MonitorsE2E,
-    testing::Values(Layout{"TwoEqual", "2560x1024", {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}}},
+    testing::Values(Layout{"TwoEqual", "2560x1024", {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}}, false, {}},
+                    // Ended by a click in the strip above the smaller monitor, outside both.
                     Layout{"UnequalOneOffsetVertically", "3200x1080",
-                           {{0, 0, 1920, 1080}, {1920, 56, 1280, 1024}}},
-                    Layout{"Three", "3200x1080",
-                           {{0, 0, 1920, 1080}, {1920, 0, 1280, 540}, {1920, 540, 1280, 540}}}),
+                           {{0, 0, 1920, 1080}, {1920, 56, 1280, 1024}}, false, {2500, 20}},
+                    Layout{"ThreeUnderAWindowManager", "3200x1080",
+                           {{0, 0, 1920, 1080}, {1920, 0, 1280, 540}, {1920, 540, 1280, 540}}, true, {}}),
     LayoutName);
 
 }  // namespace
