@@ -8,8 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "media/mci_errors.h"
 #include "media/mci_parser.h"
@@ -57,9 +61,255 @@ bool SplitFields(const std::string& text, size_t maxFields, std::vector<long>& o
     i = j + 1;
   }
 }
+
+using Sector = std::array<uint8_t, kSectorBytes>;
+
+// Paranoia corrects jitter and read errors on real drives; it reads on from its own
+// position, so the sector number only tells where a seek must go.
+class ParanoiaSource final : public SectorSource {
+ public:
+  explicit ParanoiaSource(cdrom_paranoia_s* p) : p_(p) {}
+  void Seek(int32_t lsn) override { cdio_paranoia_seek(p_, lsn, SEEK_SET); }
+  bool Read(int32_t, uint8_t* out) override {
+    const int16_t* data = cdio_paranoia_read_limited(p_, nullptr, kParanoiaRetries);
+    if (data == nullptr) return false;
+    std::memcpy(out, data, kSectorBytes);
+    return true;
+  }
+
+ private:
+  cdrom_paranoia_s* p_;
+};
+
+class PlainSource final : public SectorSource {
+ public:
+  explicit PlainSource(CdIo_t* c) : c_(c) {}
+  void Seek(int32_t) override {}
+  bool Read(int32_t lsn, uint8_t* out) override {
+    return cdio_read_audio_sectors(c_, out, lsn, 1) == DRIVER_OP_SUCCESS;
+  }
+
+ private:
+  CdIo_t* c_;
+};
+
 }  // namespace
 
-CdAudio::CdAudio(std::string source, Audio& audio) : source_(std::move(source)), audio_(audio) {}
+// Shared by the user-interface thread, the drive thread and the mixer thread, under m.
+struct CdAudio::Shared {
+  std::mutex m;
+  std::condition_variable cv;
+  // The current drive session; a drive thread whose session is not this one is done.
+  uint64_t session = 0;
+  bool settled = false;     // the session has tried the drive once
+  uint32_t openError = 0;   // what that try found when no drive or image is there
+  std::vector<CdTrack> tracks;
+  uint64_t tocVersion = 0;  // counts the tables of contents published
+  bool trayOpen = false;
+  // What to read: sectors [from, to) while `reading`; a new playGen starts afresh.
+  uint64_t playGen = 0;
+  bool reading = false;
+  int32_t from = 0;
+  int32_t to = 0;
+  // The read sectors on their way to the output.
+  std::deque<Sector> queue;
+  size_t frontOffset = 0;
+  int32_t played = 0;
+  bool streaming = false;
+  bool streamEnded = false;
+  bool readerDone = false;
+};
+
+namespace {
+
+// How often an idle drive is asked whether its disc changed.
+constexpr auto kMediaLook = std::chrono::milliseconds(200);
+
+// The drive's objects, made, used and freed on the drive thread alone.
+class Drive {
+ public:
+  Drive(std::string source, SectorSourceWrap wrap)
+      : source_(std::move(source)), wrap_(std::move(wrap)) {}
+  ~Drive() {
+    DropDisc();
+    if (cdio_ != nullptr) cdio_destroy(cdio_);
+  }
+
+  // 0, or the error code when there is no drive or image at all.
+  uint32_t Open() {
+    cdio_log_set_handler(&QuietLog);
+    image_ = EndsWithCue(source_);
+    if (image_) {
+      cdio_ = cdio_open_cue(source_.c_str());
+      if (cdio_ == nullptr) return kDeviceNotInstalled;
+    } else {
+      path_ = source_;
+      if (path_.empty()) {
+        char** drives = cdio_get_devices(DRIVER_DEVICE);
+        if (drives != nullptr && drives[0] != nullptr) path_ = drives[0];
+        cdio_free_device_list(drives);
+      }
+      if (path_.empty()) return kDeviceNotInstalled;
+      // A drive without a disc may refuse to open; it is opened again later.
+      cdio_ = cdio_open(path_.c_str(), DRIVER_DEVICE);
+    }
+    if (cdio_ != nullptr) ReadToc();
+    return 0;
+  }
+
+  // One look at an idle drive: a disc put in or taken out. True when the table changed.
+  bool Look() {
+    if (image_) return false;
+    const size_t before = tracks_.size();
+    if (cdio_ == nullptr) {
+      cdio_ = cdio_open(path_.c_str(), DRIVER_DEVICE);
+      if (cdio_ != nullptr) ReadToc();
+    } else if (tracks_.empty() || cdio_get_media_changed(cdio_) == 1) {
+      ReadToc();
+      return true;
+    }
+    trayOpen_ = tracks_.empty() && cdio_ != nullptr && mmc_get_tray_status(cdio_) == 1;
+    return tracks_.size() != before;
+  }
+
+  const std::vector<CdTrack>& Tracks() const { return tracks_; }
+  bool TrayOpen() const { return trayOpen_; }
+  SectorSource* Source() { return source_reader_.get(); }
+
+ private:
+  void DropDisc() {
+    source_reader_.reset();
+    if (paranoia_ != nullptr) cdio_paranoia_free(paranoia_);
+    paranoia_ = nullptr;
+    if (drive_ != nullptr) cdio_cddap_close_no_free_cdio(drive_);
+    drive_ = nullptr;
+    tracks_.clear();
+  }
+
+  void ReadToc() {
+    DropDisc();
+    const track_t first = cdio_get_first_track_num(cdio_);
+    const track_t count = cdio_get_num_tracks(cdio_);
+    if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) return;
+    std::vector<CdTrack> t;
+    for (int i = first; i < first + count; ++i) {
+      const lsn_t start = cdio_get_track_lsn(cdio_, static_cast<track_t>(i));
+      if (start == CDIO_INVALID_LSN) return;
+      CdTrack k;
+      k.number = i;
+      k.start = start;
+      k.audio = cdio_get_track_format(cdio_, static_cast<track_t>(i)) == TRACK_FORMAT_AUDIO;
+      t.push_back(k);
+    }
+    const lsn_t leadout = cdio_get_track_lsn(cdio_, CDIO_CDROM_LEADOUT_TRACK);
+    if (leadout == CDIO_INVALID_LSN) return;
+    for (size_t i = 0; i < t.size(); ++i) t[i].end = i + 1 < t.size() ? t[i + 1].start : leadout;
+    tracks_ = std::move(t);
+    if (std::none_of(tracks_.begin(), tracks_.end(), [](const CdTrack& k) { return k.audio; }))
+      return;
+    drive_ = cdio_cddap_identify_cdio(cdio_, CDDA_MESSAGE_FORGETIT, nullptr);
+    if (drive_ != nullptr && cdio_cddap_open(drive_) == 0) {
+      paranoia_ = cdio_paranoia_init(drive_);
+      if (paranoia_ != nullptr)
+        cdio_paranoia_modeset(paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+    }
+    if (paranoia_ == nullptr && drive_ != nullptr) {
+      cdio_cddap_close_no_free_cdio(drive_);
+      drive_ = nullptr;
+    }
+    std::unique_ptr<SectorSource> s;
+    if (paranoia_ != nullptr) {
+      s = std::make_unique<ParanoiaSource>(paranoia_);
+    } else {
+      s = std::make_unique<PlainSource>(cdio_);
+    }
+    source_reader_ = wrap_ ? wrap_(std::move(s)) : std::move(s);
+  }
+
+  std::string source_;
+  SectorSourceWrap wrap_;
+  std::string path_;
+  bool image_ = false;
+  bool trayOpen_ = false;
+  CdIo_t* cdio_ = nullptr;
+  cdrom_drive_s* drive_ = nullptr;
+  cdrom_paranoia_s* paranoia_ = nullptr;
+  std::vector<CdTrack> tracks_;
+  std::unique_ptr<SectorSource> source_reader_;
+};
+
+void Publish(CdAudio::Shared& s, const Drive& d) {
+  s.tracks = d.Tracks();
+  s.trayOpen = d.TrayOpen();
+  ++s.tocVersion;
+}
+
+// The drive thread of one session: opens the drive, then reads what is asked for and
+// looks at the idle drive now and then, until its session is over.
+void DriveMain(std::shared_ptr<CdAudio::Shared> s, uint64_t session, std::string source,
+               SectorSourceWrap wrap) {
+  Drive drive(std::move(source), std::move(wrap));
+  const uint32_t error = drive.Open();
+  std::unique_lock lk(s->m);
+  const auto current = [&] { return s->session == session; };
+  if (!current()) return;
+  s->settled = true;
+  s->openError = error;
+  Publish(*s, drive);
+  s->cv.notify_all();
+  if (error != 0) return;
+  uint64_t served = s->playGen;
+  auto lastLook = std::chrono::steady_clock::now();
+  while (current()) {
+    s->cv.wait_until(lk, lastLook + kMediaLook,
+                     [&] { return !current() || (s->reading && s->playGen != served); });
+    if (!current()) break;
+    if (s->reading && s->playGen != served) {
+      served = s->playGen;
+      const int32_t from = s->from, to = s->to;
+      const auto asked = [&] { return current() && s->playGen == served; };
+      SectorSource* reader = drive.Source();
+      lk.unlock();
+      if (reader != nullptr) reader->Seek(from);
+      lk.lock();
+      for (int32_t lsn = from; lsn < to && reader != nullptr; ++lsn) {
+        s->cv.wait(lk, [&] { return !asked() || s->queue.size() < kMaxQueued; });
+        if (!asked()) break;
+        lk.unlock();
+        Sector sector;
+        if (!reader->Read(lsn, sector.data())) {
+          // An unreadable sector is a moment of silence; play goes on after it.
+          sector.fill(0);
+          reader->Seek(lsn + 1);
+        }
+        lk.lock();
+        if (!asked()) break;
+        s->queue.push_back(sector);
+        s->cv.notify_all();
+      }
+      if (asked()) {
+        s->readerDone = true;
+        s->cv.notify_all();
+      }
+      lastLook = std::chrono::steady_clock::now();
+      continue;
+    }
+    if (s->reading || std::chrono::steady_clock::now() < lastLook + kMediaLook) continue;
+    lk.unlock();
+    const bool changed = drive.Look();
+    lk.lock();
+    lastLook = std::chrono::steady_clock::now();
+    if (current() && (changed || drive.TrayOpen() != s->trayOpen)) Publish(*s, drive);
+  }
+  lk.unlock();
+  // The drive's objects are freed here, off the user-interface thread.
+}
+
+}  // namespace
+
+CdAudio::CdAudio(std::string source, Audio& audio, SectorSourceWrap wrap)
+    : source_(std::move(source)), audio_(audio), wrap_(std::move(wrap)),
+      s_(std::make_shared<Shared>()) {}
 
 CdAudio::~CdAudio() {
   Close();
@@ -68,65 +318,58 @@ CdAudio::~CdAudio() {
 
 uint32_t CdAudio::Open() {
   if (open_) return kDeviceOpen;
-  cdio_log_set_handler(&QuietLog);
-  image_ = EndsWithCue(source_);
-  if (image_) {
-    cdio_ = cdio_open_cue(source_.c_str());
-    if (cdio_ == nullptr) return kDeviceNotInstalled;
-  } else {
-    drivePath_ = source_;
-    if (drivePath_.empty()) {
-      char** drives = cdio_get_devices(DRIVER_DEVICE);
-      if (drives != nullptr && drives[0] != nullptr) drivePath_ = drives[0];
-      cdio_free_device_list(drives);
-    }
-    if (drivePath_.empty()) return kDeviceNotInstalled;
-    // A drive without a disc may refuse to open; it is opened again when asked.
-    cdio_ = cdio_open(drivePath_.c_str(), DRIVER_DEVICE);
+  uint64_t session = 0;
+  {
+    std::lock_guard lock(s_->m);
+    session = ++s_->session;
+    s_->settled = false;
+    s_->openError = 0;
+    s_->tracks.clear();
+    s_->trayOpen = false;
+    ++s_->tocVersion;
   }
+  std::thread(DriveMain, s_, session, source_, wrap_).detach();
   open_ = true;
   format_ = TimeFormat::Msf;
   mode_ = CdMode::Stopped;
-  if (cdio_ != nullptr) ReadToc();
+  position_ = 0;
+  tracks_.clear();
+  {
+    std::unique_lock lk(s_->m);
+    s_->cv.wait_for(lk, kOpenWait, [&] { return s_->settled; });
+    if (s_->settled && s_->openError != 0) {
+      const uint32_t error = s_->openError;
+      ++s_->session;
+      open_ = false;
+      return error;
+    }
+  }
+  Sync();
   return kOk;
 }
 
 void CdAudio::Close() {
   if (!open_) return;
   Stop(false);
-  DropDisc();
-  if (cdio_ != nullptr) cdio_destroy(cdio_);
-  cdio_ = nullptr;
+  {
+    std::lock_guard lock(s_->m);
+    ++s_->session;  // its drive thread lets the drive go on its own
+    s_->tracks.clear();
+    ++s_->tocVersion;
+  }
+  s_->cv.notify_all();
+  tracks_.clear();
   open_ = false;
 }
 
-void CdAudio::DropDisc() {
-  if (paranoia_ != nullptr) cdio_paranoia_free(paranoia_);
-  paranoia_ = nullptr;
-  if (drive_ != nullptr) cdio_cddap_close_no_free_cdio(drive_);
-  drive_ = nullptr;
-  tracks_.clear();
-}
-
-void CdAudio::ReadToc() {
-  DropDisc();
-  const track_t first = cdio_get_first_track_num(cdio_);
-  const track_t count = cdio_get_num_tracks(cdio_);
-  if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) return;
-  std::vector<CdTrack> t;
-  for (int i = first; i < first + count; ++i) {
-    const lsn_t start = cdio_get_track_lsn(cdio_, static_cast<track_t>(i));
-    if (start == CDIO_INVALID_LSN) return;
-    CdTrack k;
-    k.number = i;
-    k.start = start;
-    k.audio = cdio_get_track_format(cdio_, static_cast<track_t>(i)) == TRACK_FORMAT_AUDIO;
-    t.push_back(k);
-  }
-  const lsn_t leadout = cdio_get_track_lsn(cdio_, CDIO_CDROM_LEADOUT_TRACK);
-  if (leadout == CDIO_INVALID_LSN) return;
-  for (size_t i = 0; i < t.size(); ++i) t[i].end = i + 1 < t.size() ? t[i + 1].start : leadout;
-  tracks_ = std::move(t);
+// Takes over a table of contents the drive thread has published since the last look.
+void CdAudio::Sync() {
+  std::lock_guard lock(s_->m);
+  trayOpen_ = s_->trayOpen;
+  if (s_->tocVersion == tocSeen_) return;
+  tocSeen_ = s_->tocVersion;
+  tracks_ = s_->tracks;
+  if (mode_ == CdMode::Playing) return;
   position_ = 0;
   for (const CdTrack& k : tracks_) {
     if (k.audio) {
@@ -134,29 +377,13 @@ void CdAudio::ReadToc() {
       break;
     }
   }
-  if (!HasAudio()) return;
-  // Paranoia corrects jitter and read errors on real drives; without it, plain reads.
-  drive_ = cdio_cddap_identify_cdio(cdio_, CDDA_MESSAGE_FORGETIT, nullptr);
-  if (drive_ != nullptr && cdio_cddap_open(drive_) == 0) {
-    paranoia_ = cdio_paranoia_init(drive_);
-    if (paranoia_ != nullptr) cdio_paranoia_modeset(paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
-  }
-  if (paranoia_ == nullptr && drive_ != nullptr) {
-    cdio_cddap_close_no_free_cdio(drive_);
-    drive_ = nullptr;
-  }
 }
 
 bool CdAudio::HasDisc() {
   if (!open_) return false;
   if (mode_ == CdMode::Playing) FinishIfEnded();
-  if (image_ || mode_ != CdMode::Stopped) return !tracks_.empty();
-  if (cdio_ == nullptr) {
-    cdio_ = cdio_open(drivePath_.c_str(), DRIVER_DEVICE);
-    if (cdio_ != nullptr) ReadToc();
-  } else if (tracks_.empty() || cdio_get_media_changed(cdio_) == 1) {
-    ReadToc();
-  }
+  // While it plays the table stays as it was: the drive thread is reading.
+  if (mode_ != CdMode::Playing) Sync();
   return !tracks_.empty();
 }
 
@@ -165,10 +392,7 @@ bool CdAudio::HasAudio() {
 }
 
 CdMode CdAudio::Mode() {
-  if (!HasDisc()) {
-    if (!image_ && cdio_ != nullptr && mmc_get_tray_status(cdio_) == 1) return CdMode::DoorOpen;
-    return CdMode::NotReady;
-  }
+  if (!HasDisc()) return trayOpen_ ? CdMode::DoorOpen : CdMode::NotReady;
   if (!HasAudio()) return CdMode::NotReady;
   return mode_;
 }
@@ -176,8 +400,8 @@ CdMode CdAudio::Mode() {
 int32_t CdAudio::Position() {
   FinishIfEnded();
   if (mode_ != CdMode::Playing) return position_;
-  std::lock_guard lock(m_);
-  return from_ + playedSectors_;
+  std::lock_guard lock(s_->m);
+  return from_ + s_->played;
 }
 
 const CdTrack* CdAudio::TrackAt(int32_t sector) const {
@@ -213,15 +437,19 @@ uint32_t CdAudio::Play(int32_t from, int32_t to) {
   if (to < 0 || to > end) to = end;
   if (to < from) return kOutOfRange;
   if (audio_.RequestMixer() == Audio::State::Failed) return kCannotLoadDriver;
-  StopReader();
+  StopStream();
   audio_.SetPcmSource(this);
   from_ = from;
   to_ = to;
   {
-    std::lock_guard lock(m_);
-    streaming_ = true;
+    std::lock_guard lock(s_->m);
+    ++s_->playGen;
+    s_->reading = true;
+    s_->from = from;
+    s_->to = to;
+    s_->streaming = true;
   }
-  reader_ = std::thread(&CdAudio::ReaderMain, this, from, to);
+  s_->cv.notify_all();
   mode_ = CdMode::Playing;
   return kOk;
 }
@@ -238,10 +466,10 @@ void CdAudio::Stop(bool pause) {
   if (mode_ == CdMode::Playing) {
     int32_t played;
     {
-      std::lock_guard lock(m_);
-      played = playedSectors_;
+      std::lock_guard lock(s_->m);
+      played = s_->played;
     }
-    StopReader();
+    StopStream();
     position_ = from_ + played;
     mode_ = pause ? CdMode::Paused : CdMode::Stopped;
   } else if (mode_ == CdMode::Paused && !pause) {
@@ -253,11 +481,11 @@ void CdAudio::FinishIfEnded() {
   if (mode_ != CdMode::Playing) return;
   int32_t played;
   {
-    std::lock_guard lock(m_);
-    if (!streamEnded_) return;
-    played = playedSectors_;
+    std::lock_guard lock(s_->m);
+    if (!s_->streamEnded) return;
+    played = s_->played;
   }
-  StopReader();
+  StopStream();
   position_ = from_ + played;
   // Played to the end of the disc's audio: the next plain "play" starts it afresh.
   int32_t lastAudioEnd = 0;
@@ -271,81 +499,46 @@ void CdAudio::FinishIfEnded() {
   mode_ = CdMode::Stopped;
 }
 
-void CdAudio::StopReader() {
+// Tells the drive thread to stop reading; it is not waited for.
+void CdAudio::StopStream() {
   {
-    std::lock_guard lock(m_);
-    stopReader_ = true;
-    streaming_ = false;
+    std::lock_guard lock(s_->m);
+    ++s_->playGen;
+    s_->reading = false;
+    s_->streaming = false;
+    s_->queue.clear();
+    s_->frontOffset = 0;
+    s_->played = 0;
+    s_->streamEnded = false;
+    s_->readerDone = false;
   }
-  cv_.notify_all();
-  if (reader_.joinable()) reader_.join();
-  std::lock_guard lock(m_);
-  queue_.clear();
-  frontOffset_ = 0;
-  playedSectors_ = 0;
-  streamEnded_ = false;
-  readerDone_ = false;
-  stopReader_ = false;
-}
-
-void CdAudio::ReaderMain(int32_t from, int32_t to) {
-  if (paranoia_ != nullptr) cdio_paranoia_seek(paranoia_, from, SEEK_SET);
-  for (int32_t lsn = from; lsn < to; ++lsn) {
-    {
-      std::unique_lock lock(m_);
-      cv_.wait(lock, [&] { return stopReader_ || queue_.size() < kMaxQueued; });
-      if (stopReader_) return;
-    }
-    Sector s;
-    bool ok = false;
-    if (paranoia_ != nullptr) {
-      const int16_t* p = cdio_paranoia_read_limited(paranoia_, nullptr, kParanoiaRetries);
-      if (p != nullptr) {
-        std::memcpy(s.data(), p, kSectorBytes);
-        ok = true;
-      }
-    } else {
-      ok = cdio_read_audio_sectors(cdio_, s.data(), lsn, 1) == DRIVER_OP_SUCCESS;
-    }
-    if (!ok) break;  // an unreadable sector ends play there
-    std::lock_guard lock(m_);
-    queue_.push_back(s);
-    cv_.notify_all();
-  }
-  std::lock_guard lock(m_);
-  readerDone_ = true;
-  cv_.notify_all();
+  s_->cv.notify_all();
 }
 
 void CdAudio::MixInto(int16_t* samples, size_t count) {
-  std::unique_lock lock(m_);
+  std::lock_guard lock(s_->m);
+  Shared& s = *s_;
   size_t i = 0;
-  while (streaming_ && i < count) {
-    if (queue_.empty()) {
-      if (readerDone_) {
-        streamEnded_ = true;
-        streaming_ = false;
-        break;
+  while (s.streaming && i < count) {
+    if (s.queue.empty()) {
+      if (s.readerDone) {
+        s.streamEnded = true;
+        s.streaming = false;
       }
-      // The reader is behind (a drive spinning up): wait a little rather than leave
-      // a gap, then give up on this buffer.
-      if (!cv_.wait_for(lock, std::chrono::milliseconds(500),
-                        [&] { return !queue_.empty() || readerDone_ || !streaming_; }))
-        break;
-      continue;
+      break;  // the reader is behind: silence for now, never a wait here
     }
-    const Sector& s = queue_.front();
-    while (i < count && frontOffset_ < kSectorBytes) {
-      const int v = static_cast<int16_t>(s[frontOffset_] | (s[frontOffset_ + 1] << 8));
+    const Sector& sector = s.queue.front();
+    while (i < count && s.frontOffset < kSectorBytes) {
+      const int v = static_cast<int16_t>(sector[s.frontOffset] | (sector[s.frontOffset + 1] << 8));
       samples[i] = static_cast<int16_t>(std::clamp(samples[i] + v, -32768, 32767));
       ++i;
-      frontOffset_ += 2;
+      s.frontOffset += 2;
     }
-    if (frontOffset_ >= kSectorBytes) {
-      queue_.pop_front();
-      frontOffset_ = 0;
-      ++playedSectors_;
-      cv_.notify_all();
+    if (s.frontOffset >= kSectorBytes) {
+      s.queue.pop_front();
+      s.frontOffset = 0;
+      ++s.played;
+      s.cv.notify_all();
     }
   }
 }

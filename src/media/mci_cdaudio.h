@@ -1,24 +1,24 @@
 #pragma once
 // The "cdaudio" device: a CD drive (or a cue/bin image) read through libcdio. Play
 // reads the audio sectors digitally (with paranoia's error correction where the
-// drive allows it) on a reader thread and hands them to the audio output, so the
-// device's mode and position are its own, fed by what the output has consumed.
+// drive allows it) and hands them to the audio output, so the device's mode and
+// position are its own, fed by what the output has consumed.
+//
+// A drive can take seconds to spin up, and a scratched disc longer: everything that
+// touches the drive (opening it, its table of contents, the reads, a look for a new
+// disc) happens on a thread of the device's own. The commands answer from what that
+// thread last found and never wait for it, except for a short while at the open.
 
 #include <array>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
-#include <deque>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
 #include "media/mci_audio.h"
-
-struct _CdIo;
-struct cdrom_drive_s;
-struct cdrom_paranoia_s;
 
 namespace tessal::mci {
 
@@ -35,10 +35,26 @@ struct CdTrack {
 enum class CdMode { NotReady, DoorOpen, Stopped, Playing, Paused };
 enum class TimeFormat { Msf, Tmsf, Milliseconds };
 
+// Where the audio sectors come from: paranoia on a drive, plain reads on an image.
+// Called on the drive thread only.
+class SectorSource {
+ public:
+  virtual ~SectorSource() = default;
+  // The next Read is of this sector.
+  virtual void Seek(int32_t lsn) = 0;
+  // One sector of 2352 bytes; false when it cannot be read.
+  virtual bool Read(int32_t lsn, uint8_t* out) = 0;
+};
+// Tests put a source of their own in front of the drive's (a damaged range, say).
+using SectorSourceWrap = std::function<std::unique_ptr<SectorSource>(std::unique_ptr<SectorSource>)>;
+
 class CdAudio final : public PcmSource {
  public:
+  // The longest the open waits for the drive to answer.
+  static constexpr std::chrono::milliseconds kOpenWait{40};
+
   // source: a drive path or a .cue image; empty for the first drive libcdio finds.
-  CdAudio(std::string source, Audio& audio);
+  CdAudio(std::string source, Audio& audio, SectorSourceWrap wrap = {});
   ~CdAudio() override;
   CdAudio(const CdAudio&) = delete;
   CdAudio& operator=(const CdAudio&) = delete;
@@ -47,7 +63,7 @@ class CdAudio final : public PcmSource {
   void Close();
   bool IsOpen() const { return open_; }
 
-  // Refreshes the table of contents when the disc may have changed. False: no disc.
+  // From what the drive thread last found. False: no disc (or not yet read).
   bool HasDisc();
   bool HasAudio();  // a disc with at least one audio track
   const std::vector<CdTrack>& Tracks() const { return tracks_; }
@@ -70,52 +86,35 @@ class CdAudio final : public PcmSource {
   // lies outside the disc.
   std::variant<int32_t, uint32_t> ParsePosition(const std::string& text) const;
 
-  // Mixer thread.
+  // Mixer thread: never waits for the drive; a sector not yet read is a moment of
+  // silence.
   void MixInto(int16_t* samples, size_t count) override;
 
+  // What the drive thread shares with this object (it outlives the object while the
+  // thread finishes with a slow drive).
+  struct Shared;
+
  private:
-  using Sector = std::array<uint8_t, kSectorBytes>;
-  void ReadToc();
-  void DropDisc();
-  void StopReader();
+  void Sync();
+  void StopStream();
   void FinishIfEnded();
-  void ReaderMain(int32_t from, int32_t to);
   int32_t AudioEnd(int32_t from) const;
 
   std::string source_;
-  std::string drivePath_;
-  bool image_ = false;
   Audio& audio_;
+  SectorSourceWrap wrap_;
+  std::shared_ptr<Shared> s_;
   bool open_ = false;
-  _CdIo* cdio_ = nullptr;
-  cdrom_drive_s* drive_ = nullptr;
-  cdrom_paranoia_s* paranoia_ = nullptr;
   std::vector<CdTrack> tracks_;
+  uint64_t tocSeen_ = 0;
+  bool trayOpen_ = false;
   TimeFormat format_ = TimeFormat::Msf;
 
-  // User-interface thread only. The reader thread runs only while mode_ is Playing,
-  // and then the user-interface thread leaves cdio_, drive_ and paranoia_ alone (no
-  // table-of-contents refresh while playing); every change of mode away from Playing
-  // joins the reader first.
+  // User-interface thread only.
   CdMode mode_ = CdMode::Stopped;
   int32_t position_ = 0;
   int32_t from_ = 0;
   int32_t to_ = 0;
-  std::thread reader_;
-
-  // m_ guards everything below, which the reader thread and the mixer thread (in
-  // MixInto) share with the user-interface thread; cv_ wakes the reader when the
-  // queue has room or it is told to stop, and the mixer when a sector arrives. No
-  // other lock is taken while m_ is held.
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<Sector> queue_;
-  size_t frontOffset_ = 0;
-  int32_t playedSectors_ = 0;
-  bool streaming_ = false;
-  bool streamEnded_ = false;
-  bool readerDone_ = false;
-  bool stopReader_ = false;
 };
 
 }  // namespace tessal::mci

@@ -61,7 +61,7 @@ std::string MsText(double seconds) { return std::to_string(static_cast<long long
 }  // namespace
 
 MciInterpreter::MciInterpreter(MciOptions options)
-    : audio_(options.audio), cd_(std::move(options.cdSource), audio_), wave_(audio_) {}
+    : audio_(options.audio), cd_(std::move(options.cdSource), audio_, std::move(options.cdReader)), wave_(audio_) {}
 
 MciInterpreter::~MciInterpreter() {
   wave_.Stop();

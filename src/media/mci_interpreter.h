@@ -20,6 +20,7 @@ namespace tessal {
 struct MciOptions {
   std::string cdSource;  // a drive path or a .cue image; empty: the first drive found
   bool audio = true;     // false: no audio output is ever opened
+  mci::SectorSourceWrap cdReader;  // tests: stands in front of the CD's sector reads
 };
 
 class MciInterpreter final : public MediaControl {

@@ -69,7 +69,8 @@ struct Media : ::testing::Test {
     setenv("SDL_DISKAUDIODELAY", "2", 1);  // 2 ms for each 46 ms of sound
   }
 
-  void MakeDisc() {
+  // `reader`: stands in front of the disc image's sector reads.
+  void MakeDisc(mci::SectorSourceWrap reader = {}) {
     const double seconds[3] = {1.0, 0.8, 1.2};  // 75, 60 and 90 sectors
     const int hz[3] = {440, 660, 880};
     QByteArray bin;
@@ -89,7 +90,8 @@ struct Media : ::testing::Test {
               "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n"
               "  TRACK 03 AUDIO\n    INDEX 01 00:01:60\n");
     cue.close();
-    mci = std::make_unique<MciInterpreter>(MciOptions{(dir.path() + "/disc.cue").toStdString(), true});
+    mci = std::make_unique<MciInterpreter>(
+        MciOptions{(dir.path() + "/disc.cue").toStdString(), true, std::move(reader)});
   }
 
   std::string Ask(const std::string& command, uint32_t* code = nullptr) {
@@ -180,6 +182,86 @@ TEST_F(Media, PlayFromTrackTwoGivesExactlyItsSamplesToTheEnd) {
   ASSERT_GE(at, 0) << "recording of " << rec.size() << " bytes lacks tracks 2 and 3";
   EXPECT_TRUE(AllZero(rec.constData(), at));
   EXPECT_TRUE(AllZero(rec.constData() + at + played.size(), rec.size() - at - played.size()));
+}
+
+// A disc with a damaged stretch: the reads of those sectors fail.
+class DamagedStretch final : public mci::SectorSource {
+ public:
+  DamagedStretch(std::unique_ptr<mci::SectorSource> disc, int32_t from, int32_t to)
+      : disc_(std::move(disc)), from_(from), to_(to) {}
+  void Seek(int32_t lsn) override { disc_->Seek(lsn); }
+  bool Read(int32_t lsn, uint8_t* out) override {
+    if (lsn >= from_ && lsn < to_) return false;
+    return disc_->Read(lsn, out);
+  }
+
+ private:
+  std::unique_ptr<mci::SectorSource> disc_;
+  int32_t from_, to_;
+};
+
+// Sectors that cannot be read are silence, and play goes on past them to the end.
+TEST_F(Media, AnUnreadableStretchIsSilenceAndPlayGoesOnPastIt) {
+  // Track 2 is sectors 75 to 135; 95 to 115 cannot be read.
+  MakeDisc([](std::unique_ptr<mci::SectorSource> disc) {
+    return std::make_unique<DamagedStretch>(std::move(disc), 95, 115);
+  });
+  Send("open cdaudio");
+  Send("set cdaudio time format tmsf");
+  ASSERT_EQ(Send("play cdaudio from 02:00:00:00"), 0u);
+  ASSERT_TRUE(WaitForMode("cdaudio", "stopped"));
+  const QByteArray rec = Recording();
+  const qsizetype sector = 2352;
+  const QByteArray before = tracks[1].left(20 * sector);
+  const QByteArray after = tracks[1].mid(40 * sector) + tracks[2];
+  const qsizetype at = rec.indexOf(before);
+  ASSERT_GE(at, 0) << "the start of track 2 was not played";
+  EXPECT_TRUE(AllZero(rec.constData() + at + before.size(), 20 * sector)) << "the stretch is not silent";
+  EXPECT_EQ(rec.indexOf(after), at + before.size() + 20 * sector) << "play did not go on after it";
+}
+
+// A drive that hangs in a read from a given sector on, until let go.
+class HangingDrive final : public mci::SectorSource {
+ public:
+  HangingDrive(std::unique_ptr<mci::SectorSource> disc, int32_t from, std::shared_future<void> go)
+      : disc_(std::move(disc)), from_(from), go_(std::move(go)) {}
+  void Seek(int32_t lsn) override { disc_->Seek(lsn); }
+  bool Read(int32_t lsn, uint8_t* out) override {
+    if (lsn >= from_) go_.wait();
+    return disc_->Read(lsn, out);
+  }
+
+ private:
+  std::unique_ptr<mci::SectorSource> disc_;
+  int32_t from_;
+  std::shared_future<void> go_;
+};
+
+// A drive stuck in a read holds no command and no other sound: the commands answer at
+// once, and the sound file's state is asked while the output runs dry of disc audio.
+TEST_F(Media, AHangingDriveHoldsNoCommand) {
+  std::promise<void> letGo;
+  const std::shared_future<void> go = letGo.get_future().share();
+  MakeDisc([go](std::unique_ptr<mci::SectorSource> disc) {
+    return std::make_unique<HangingDrive>(std::move(disc), 30, go);
+  });
+  const QString wav = dir.path() + "/tone.wav";
+  const QString mp3 = dir.path() + "/tone.mp3";
+  ASSERT_TRUE(WriteWav(wav, SineTone(2, 1000)));
+  ASSERT_EQ(RunTool({"lame", "--quiet", wav.toStdString(), mp3.toStdString()}), 0);
+  ASSERT_EQ(Send("open cdaudio"), 0u);
+  ASSERT_EQ(Send("open \"" + mp3.toStdString() + "\" type MPEGVideo Alias MP3Play"), 0u);
+  ASSERT_EQ(Send("play MP3Play"), 0u);
+  ASSERT_EQ(Send("play cdaudio"), 0u);
+  e2e::SleepMs(1000);  // the 30 readable sectors are played; the drive hangs
+  QElapsedTimer t;
+  for (const char* command : {"status MP3Play position", "status cdaudio mode", "stop cdaudio",
+                              "play cdaudio from 00:02:00", "pause MP3Play", "close cdaudio"}) {
+    t.restart();
+    Ask(command);
+    EXPECT_LT(t.elapsed(), 300) << command << " waited for the drive";
+  }
+  letGo.set_value();
 }
 
 TEST_F(Media, PlayARangeStopsAtItsEnd) {
