@@ -451,6 +451,25 @@ TEST_F(Media, Mp3ThatIsNoSoundFileFailsToOpen) {
   EXPECT_EQ(Send("play MP3Play"), 263u);
 }
 
+// The decoder follows what a file holds, and each player keeps to its kind: the sound
+// file device plays WAV data named .mp3; the wave sound plays only WAV data, whatever
+// the name says.
+TEST_F(Media, FilesPlayByWhatTheyHoldAndEachPlayerKeepsToItsKind) {
+  const QString wav = dir.path() + "/t.wav";
+  ASSERT_TRUE(WriteWav(wav, SineTone(0.5, 1000)));
+  const QString wavNamedMp3 = dir.path() + "/wave data.mp3";
+  const QString mp3NamedWav = dir.path() + "/mpeg data.wav";
+  ASSERT_TRUE(QFile::copy(wav, wavNamedMp3));
+  ASSERT_EQ(RunTool({"lame", "--quiet", wav.toStdString(), mp3NamedWav.toStdString()}), 0);
+  mci = std::make_unique<MciInterpreter>();
+  EXPECT_FALSE(mci->PlaySoundA(mp3NamedWav.toLocal8Bit().constData(), 0, kSndAsync | kSndLoop));
+  ASSERT_EQ(Send("open \"" + wavNamedMp3.toStdString() + "\" type MPEGVideo Alias MP3Play"), 0u);
+  EXPECT_NEAR(std::stod(Ask("status MP3Play length")), 500, 30);
+  ASSERT_EQ(Send("play MP3Play"), 0u);
+  ASSERT_TRUE(WaitForMode("MP3Play", "stopped"));
+  EXPECT_GE(ToneWindows(Samples(Recording()), 1000), 45) << "the WAV data named .mp3 was not heard";
+}
+
 TEST_F(Media, WaveSoundThatIsAFifoIsRefusedAtOnce) {
   mci = std::make_unique<MciInterpreter>();
   const std::string fifo = (dir.path() + "/pipe.wav").toStdString();
