@@ -18,12 +18,12 @@ constexpr uint32_t kExclusiveKeyboard = 1;
 
 OutputWater::OutputWater(WaylandConnection& connection, WaylandOutput& output,
                          std::optional<PixelImage> photo, PictureMaker fallback,
-                         WaveSettings settings)
+                         OutputClock& clock)
     : connection_(connection),
       output_(output),
       photo_(std::move(photo)),
       fallback_(std::move(fallback)),
-      settings_(settings) {
+      clock_(clock) {
   surface_ = wl_compositor_create_surface(connection_.Compositor());
   if (connection_.Viewporter())
     viewport_ = wp_viewporter_get_viewport(connection_.Viewporter(), surface_);
@@ -74,36 +74,30 @@ void OutputWater::Begin(int32_t logicalW, int32_t logicalH) {
     logicalW = output_.modeWidth / scale;
     logicalH = output_.modeHeight / scale;
   }
-  // Master: the photograph at its own size in device pixels; otherwise a picture of the
+  // The picture: the photograph at its own size in device pixels; otherwise one of the
   // output's size (white when there is none).
+  int32_t w = logicalW * scale, h = logicalH * scale;
+  std::vector<uint32_t> picture;
   if (photo_ && !photo_->Empty()) {
-    master_ = std::move(*photo_);
-  } else {
-    const int32_t w = logicalW * scale, h = logicalH * scale;
-    if (fallback_) master_ = fallback_(w, h);
-    if (master_.Empty() || master_.width != w || master_.height != h)
-      master_ = PixelImage(w, h, kWhite);
+    w = photo_->width;
+    h = photo_->height;
+    picture = std::move(photo_->pixels);
+  } else if (w > 0 && h > 0) {
+    if (fallback_) picture = fallback_(w, h);
+    if (picture.size() != static_cast<size_t>(w) * static_cast<size_t>(h))
+      picture.assign(static_cast<size_t>(w) * static_cast<size_t>(h), kWhite);
   }
   photo_.reset();
-  if (master_.Empty()) return;
-  display_ = master_;
-
-  // The wave values of the load, then those the loop sets as it starts.
-  wave_ = std::make_unique<WaveAnimation>(master_.width, master_.height);
-  WaveValues& v = wave_->Values();
-  v.DistFactor = 1;
-  v.AngleFactor = kAngleFactor;
-  v.Phase = 0;
-  v.SwellCount = 0;
-  wave_->BuildDistTable();
-  wave_->Settings() = settings_;
-  v.DistFactor = 1;
-  v.Swell = 1;
-  v.BlockStep = kBlockStep;
+  if (picture.empty()) return;
+  display_.width = w;
+  display_.height = h;
+  display_.pixels = picture;
+  water_ = std::make_unique<Water>(PixelRect{0, 0, w, h}, std::move(picture));
+  water_->BuildDistTable();
+  frames_ = clock_.frames;
 
   for (auto& b : buffers_) {
-    b = ShmBuffer::Create(connection_.Shm(), master_.width, master_.height, master_.width * 4,
-                          WL_SHM_FORMAT_XRGB8888);
+    b = ShmBuffer::Create(connection_.Shm(), w, h, w * 4, WL_SHM_FORMAT_XRGB8888);
     if (b) b->onReleased = [this] { NextFrame(); };
   }
   SetDestination(logicalW, logicalH);
@@ -162,7 +156,7 @@ void OutputWater::FrameDone(void* data, wl_callback* callback, uint32_t) {
 }
 
 void OutputWater::NextFrame() {
-  if (!wave_) return;
+  if (!water_) return;
   // The compositor wants a frame and one is ready: it goes up at once.
   if (due_ && ready_) {
     due_ = false;
@@ -176,7 +170,14 @@ void OutputWater::NextFrame() {
   if (ready_) return;
   ShmBuffer* free = FreeBuffer();
   if (!free) return;
-  wave_->ComposeFrame(master_.View(), display_.View());
+  const bool steps = ++frames_ > clock_.frames;
+  if (steps) {
+    clock_.frames = frames_;
+    clock_.clock.AdvancePhase();
+  }
+  water_->Follow(clock_.clock.Values());
+  water_->Compose(display_.View());
+  if (steps) clock_.clock.AdvanceSwell();
   CopyDisplayTo(*free);
   ready_ = free;
   if (due_) NextFrame();

@@ -1,7 +1,8 @@
 #pragma once
 // One output's water: an overlay layer surface on that output that takes the keyboard,
-// the output's photograph (Master), the composed frame (Display), its own rings, and two
-// shared-memory buffers that take turns on the screen. Each frame goes up when the
+// the output's photograph moving in its own rings (a Water on the saver's one clock),
+// the composed frame (Display), and two shared-memory buffers that take turns on the
+// screen. Each frame goes up when the
 // compositor asks for one (frame callback); the next is composed ahead, and only into a
 // buffer the compositor has released.
 
@@ -11,7 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/wave_loop.h"
+#include <vector>
+
+#include "core/water.h"
 #include "wayland/pixel_image.h"
 #include "wayland/shm_buffer.h"
 
@@ -25,21 +28,31 @@ namespace tessal {
 class WaylandConnection;
 struct WaylandOutput;
 
+// The one clock of every output's water, and how many frames it has stepped: the water
+// that is first to reach a frame steps it (phase before, swell after), the others take
+// it as they find it, so all rise together whichever output shows frames fastest, and
+// an output that goes takes nothing of the clock with it.
+struct OutputClock {
+  WaveClock clock;
+  int64_t frames = 0;
+};
+
 class OutputWater {
  public:
-  // The picture for an output that has no photograph, at its size in device pixels.
-  using PictureMaker = std::function<PixelImage(int32_t width, int32_t height)>;
+  // The picture for an output that has no photograph, rows of `width` device pixels
+  // (empty when it cannot be made).
+  using PictureMaker = std::function<std::vector<uint32_t>(int32_t width, int32_t height)>;
 
   // Puts the surface on `output` at once; the water starts at the compositor's first
-  // configure. `photo` is the output as it was; without one, `fallback` draws Master.
+  // configure. `photo` is the output as it was; without one, `fallback` draws the
+  // picture. Every water follows `clock`.
   OutputWater(WaylandConnection& connection, WaylandOutput& output,
-              std::optional<PixelImage> photo, PictureMaker fallback, WaveSettings settings);
+              std::optional<PixelImage> photo, PictureMaker fallback, OutputClock& clock);
   ~OutputWater();
   OutputWater(const OutputWater&) = delete;
   OutputWater& operator=(const OutputWater&) = delete;
 
   const WaylandOutput& Output() const { return output_; }
-  const WaveAnimation* Wave() const { return wave_.get(); }
 
   // The first frame callback after the photograph went up; each frame committed; the
   // compositor closed the surface (its output is gone).
@@ -67,13 +80,14 @@ class OutputWater {
   WaylandOutput& output_;
   std::optional<PixelImage> photo_;
   PictureMaker fallback_;
-  WaveSettings settings_;
+  OutputClock& clock_;
+  int64_t frames_ = 0;  // frames composed, counted from the clock's count at the start
   wl_surface* surface_ = nullptr;
   wp_viewport* viewport_ = nullptr;
   zwlr_layer_surface_v1* layer_ = nullptr;
   wl_callback* frame_ = nullptr;
-  PixelImage master_, display_;
-  std::unique_ptr<WaveAnimation> wave_;
+  std::unique_ptr<Water> water_;
+  PixelImage display_;
   std::array<std::unique_ptr<ShmBuffer>, 2> buffers_;
   bool started_ = false;
   bool photographShown_ = false;

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <utility>
 
+#include "app/saver/landscape_pixels.h"
 #include "app/saver/saver_ending.h"
 #include "core/numbers.h"
-#include "ui/landscape.h"
 #include "ui/virtual_keys.h"
 #include "platform/system_parameters.h"
 #include "core/settings_file.h"
@@ -31,18 +31,6 @@ int TwipsPerPixel(double logicalDpi, double ratio) {
   if (!(dpi > 0.0) || !std::isfinite(dpi)) return 15;
   const auto t = ToLong(1440.0 / dpi);
   return t && *t >= 1 ? static_cast<int>(*t) : 1;
-}
-
-// The built-in landscape as rows of width pixels; empty when it cannot be made.
-std::vector<uint32_t> LandscapePixels(int32_t width, int32_t height) {
-  const QImage picture = BuiltInPhoto(QSize(width, height));
-  std::vector<uint32_t> out;
-  if (picture.width() != width || picture.height() != height) return out;
-  out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int32_t y = 0; y < height; ++y)
-    std::memcpy(out.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
-                picture.constScanLine(y), static_cast<size_t>(width) * 4);
-  return out;
 }
 
 }  // namespace

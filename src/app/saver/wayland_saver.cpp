@@ -2,32 +2,17 @@
 
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QSocketNotifier>
-#include <QtGui/QImage>
 
 #include <cstdio>
 #include <vector>
 
+#include "app/saver/landscape_pixels.h"
 #include "app/saver/saver_ending.h"
 #include "core/numbers.h"
-#include "pictures.h"
 #include "core/settings_file.h"
 #include "wayland/screen_copy.h"
 
 namespace tessal {
-
-PixelImage LandscapePicture(int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0) return {};
-  const QImage picture = QImage(QString::fromLatin1(pictures::kDialogPicture))
-                             .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGB32);
-  if (picture.width() != width || picture.height() != height) return {};
-  PixelImage out(width, height, 0);
-  for (int32_t y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
-    std::copy(row, row + width, out.pixels.begin() + static_cast<ptrdiff_t>(y) * width);
-  }
-  return out;
-}
 
 WaylandSaver::WaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connection,
                            bool hidePointer, const MusicFactory& music)
@@ -43,11 +28,6 @@ WaylandSaver::WaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connec
 
 WaylandSaver::~WaylandSaver() = default;
 
-WaveSettings WaylandSaver::Settings() const {
-  const SettingsRecord& s = b_.Settings();
-  return WaveSettings{s.PhaseStep, s.SwellHold, s.MaxSwell};
-}
-
 void WaylandSaver::Load() {
   // The photographs, all at once, before anything of ours is on a screen.
   std::vector<WaylandOutput*> outputs;
@@ -60,11 +40,20 @@ void WaylandSaver::Load() {
   Step([&] { photos = PhotographOutputs(*connection_, proxies); });
   photos.resize(outputs.size());
 
-  // The hold of each swell step, as the load multiplies it.
+  // The wave values of the load (one clock for every output), the doubled-up hold, and
+  // those the loop sets as it starts.
+  WaveValues& v = clock_.clock.Values();
+  v.DistFactor = 1;
+  v.AngleFactor = kAngleFactor;
+  v.Phase = 0;
+  v.SwellCount = 0;
   Step([&] {
     SettingsRecord& s = b_.Settings();
     if (const auto hold = Mul16(s.SwellHold, 500)) s.SwellHold = *hold;
   });
+  const SettingsRecord& s = b_.Settings();
+  clock_.clock.Settings() = WaveSettings{s.PhaseStep, s.SwellHold, s.MaxSwell};
+  clock_.clock.Start();
 
   // One covering surface per output; each builds its table and shows its photograph
   // at its first configure, which the round trip brings.
@@ -72,9 +61,10 @@ void WaylandSaver::Load() {
   connection_->onOutputReady = [this](WaylandOutput& o) { AddWater(o, std::nullopt); };
   connection_->onOutputRemoved = [this](WaylandOutput& o) { RemoveWater(&o); };
   if (!connection_->Roundtrip()) ConnectionLost();
-  Running_ = true;
 
-  Step([&] { if (music_) music_->MusicStart(); });
+  // The music starts once a photograph is on the screen (a sound server or a CD drive
+  // slow to answer must never keep the screen uncovered), or now with nothing to cover.
+  if (waters_.empty()) StartMusicOnce();
 
   notifier_ = new QSocketNotifier(connection_->Fd(),
                                   QSocketNotifier::Read, this);
@@ -91,8 +81,11 @@ void WaylandSaver::Load() {
 
 void WaylandSaver::AddWater(WaylandOutput& output, std::optional<PixelImage> photo) {
   auto water = std::make_unique<OutputWater>(*connection_, output, std::move(photo),
-                                             LandscapePicture, Settings());
-  water->onPhotographShown = [this] { stats_.PhotographShown(); };
+                                             LandscapePixels, clock_);
+  water->onPhotographShown = [this] {
+    stats_.PhotographShown();
+    StartMusicOnce();
+  };
   water->onFramePresented = [this] { stats_.FramePresented(); };
   const WaylandOutput* key = &output;
   // Later, not inside the surface's own event.
@@ -106,6 +99,12 @@ void WaylandSaver::RemoveWater(const WaylandOutput* output) {
   waters_.remove_if([&](const auto& w) { return &w->Output() == output; });
 }
 
+void WaylandSaver::StartMusicOnce() {
+  if (musicStarted_) return;
+  musicStarted_ = true;
+  Step([&] { if (music_) music_->MusicStart(); });
+}
+
 void WaylandSaver::KeyDown(int virtualKey) {
   if (MusicTakesKey(music_.get(), virtualKey)) return;
   EndSaver();
@@ -115,7 +114,6 @@ void WaylandSaver::MouseDown() { EndSaver(); }
 
 void WaylandSaver::EndSaver() {
   EndSaverSteps(b_, music_.get());
-  Running_ = false;
   stats_.Write();
   b_.Platform().process.EndNow(0);
 }

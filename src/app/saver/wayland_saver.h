@@ -47,7 +47,7 @@ class WaylandSaver final : public QObject, public SaverTimers {
  private:
   void AddWater(WaylandOutput& output, std::optional<PixelImage> photo);
   void RemoveWater(const WaylandOutput* output);
-  WaveSettings Settings() const;
+  void StartMusicOnce();
   // The compositor has gone: nothing is left to draw on.
   void ConnectionLost();
 
@@ -55,16 +55,14 @@ class WaylandSaver final : public QObject, public SaverTimers {
   std::unique_ptr<WaylandConnection> connection_;
   WaylandInput input_;
   std::list<std::unique_ptr<OutputWater>> waters_;
+  OutputClock clock_;
   FormTimer Timer1{1000};
   FormTimer Timer2{200};
   std::unique_ptr<SaverMusic> music_;
   QSocketNotifier* notifier_ = nullptr;
-  bool Running_ = false;
+  bool musicStarted_ = false;
   FrameStats stats_ = FrameStats::FromEnvironment();
 };
-
-// The built-in landscape at this size: what an output added while the saver runs shows.
-PixelImage LandscapePicture(int32_t width, int32_t height);
 
 // Loads the saver on this connection (the single-instance lock first); it runs in the
 // application's event loop from then on.

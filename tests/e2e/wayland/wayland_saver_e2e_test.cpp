@@ -9,7 +9,7 @@
 #include "support/e2e.h"
 #include "support/headless_sway.h"
 #include "support/ring_survey.h"
-#include "app/saver/wayland_saver.h"
+#include "app/saver/landscape_pixels.h"
 
 namespace tessal::e2e {
 namespace {
@@ -190,10 +190,11 @@ TEST_F(WaylandSaverE2E, AnOutputAddedShowsTheLandscapeAndOneRemovedGoesQuietly) 
   // The landscape at the output's size, moved by a pixel or so: close to it, far from
   // the wallpaper.
   const QImage landscape = [] {
-    const PixelImage p = LandscapePicture(800, 600);
-    QImage img(reinterpret_cast<const uchar*>(p.pixels.data()), p.width, p.height,
-               QImage::Format_RGB32);
-    return img.copy();
+    const std::vector<uint32_t> p = LandscapePixels(800, 600);
+    return p.empty() ? QImage()
+                     : QImage(reinterpret_cast<const uchar*>(p.data()), 800, 600,
+                              QImage::Format_RGB32)
+                           .copy();
   }();
   ASSERT_FALSE(landscape.isNull());
   auto closeTo = [](const QImage& a, const QImage& b) {
