@@ -473,6 +473,9 @@ void TessalP::closeEvent(QCloseEvent* e) {
   unloaded_ = true;
   PreviewRunning = false;
   ZoomClose(b_, this, p_.rects, p_.animator);
+  // A click that comes in after the animation, before the window has gone from the
+  // screen, must not reach "設定" (a save after Cancel) or "...".
+  setEnabled(false);
   QTimer::singleShot(0, this, [this] { emit Closed(); });
 }
 

@@ -1,6 +1,9 @@
-// The settings dialog of the real tessal binary on the X display: it shows the values of
-// its Tessal.ini, saves what the user chose, leaves the file alone when cancelled or
-// closed, and its picture moves in waves.
+// The settings dialog of the real tessal binary on the X display, with no window manager
+// and under openbox (on an X server of the test's own): it shows the values of its
+// Tessal.ini, saves what the user chose, leaves the file alone when cancelled or closed,
+// its picture moves in waves without a click, it is placed and zoomed with the frame the
+// window manager draws, the keyboard is its own again after the file chooser, and a
+// button under a still pointer takes a click once a window above it has gone.
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
@@ -8,25 +11,31 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "core/cp932.h"
 #include "support/e2e.h"
+#include "support/own_display.h"
 #include "support/xcb_client.h"
 
 namespace tessal::e2e {
 namespace {
 
-// Places inside the dialog's window, in pixels (no frame on a display without a window
-// manager): the panel's inner area starts at (26, 26).
+// Places inside the dialog's client window, in pixels: the panel's inner area starts at
+// (26, 26).
 constexpr QPoint kPanel(26, 26);
 const QRect kPreview(26, 182, 335, 143);
 const QRect kRepeatBox(kPanel.x() + 116, kPanel.y() + 32, 41, 20);
 const QPoint kRepeatText(kPanel.x() + 116 + 8, kPanel.y() + 32 + 10);
 const QPoint kOk(284 + 40, 336 + 12);
 const QPoint kCancel(200 + 40, 336 + 12);
+const QRect kChooseFile(kPanel.x() + 116, kPanel.y() + 64, 37, 21);  // "..."
+const QSize kClient(388, 400);
 QRect MarkRect(int kind) {
   const int top[3] = {52, 36, 68};
   return {kPanel.x() + 36, kPanel.y() + top[kind], 12, 12};
@@ -45,16 +54,102 @@ void SendDeleteWindow(unsigned long window) {
   XClient().SendDeleteWindow(static_cast<xcb_window_t>(window));
 }
 
-class SettingsDialogE2E : public ::testing::Test {
+// A window's rectangle on the screen, from the server.
+QRect ScreenRectOf(XClient& x, xcb_window_t w) {
+  auto* g = xcb_get_geometry_reply(x.C(), xcb_get_geometry(x.C(), w), nullptr);
+  auto* t = xcb_translate_coordinates_reply(x.C(), xcb_translate_coordinates(x.C(), w, x.Root(), 0, 0),
+                                            nullptr);
+  QRect r;
+  if (g && t) r = QRect(t->dst_x, t->dst_y, g->width, g->height);
+  std::free(g);
+  std::free(t);
+  return r;
+}
+
+// The window that holds `client` on the screen: the window manager's frame, or the
+// client itself without one.
+QRect FramedRect(XClient& x, xcb_window_t client) {
+  auto* tree = xcb_query_tree_reply(x.C(), xcb_query_tree(x.C(), client), nullptr);
+  const xcb_window_t parent = tree ? tree->parent : x.Root();
+  std::free(tree);
+  return ScreenRectOf(x, parent == x.Root() ? client : parent);
+}
+
+// The rectangles of the override-redirect windows made while it watches (the zoom's
+// outlines), each from its creation through its moves, in the order they were made.
+class OutlineWatch {
+ public:
+  OutlineWatch() {
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x_.C(), x_.Root(), XCB_CW_EVENT_MASK, &mask);
+    x_.Sync();
+  }
+  std::vector<std::vector<QRect>> Outlines() {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(x_.C())) {
+      const uint8_t type = e->response_type & 0x7f;
+      if (type == XCB_CREATE_NOTIFY) {
+        const auto* c = reinterpret_cast<xcb_create_notify_event_t*>(e);
+        if (c->override_redirect) {
+          order_.push_back(c->window);
+          rects_[c->window].push_back(QRect(c->x, c->y, c->width, c->height));
+        }
+      } else if (type == XCB_CONFIGURE_NOTIFY) {
+        const auto* c = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+        if (rects_.count(c->window)) rects_[c->window].push_back(QRect(c->x, c->y, c->width, c->height));
+      } else if (type == XCB_MAP_NOTIFY) {
+        mapped_.push_back(reinterpret_cast<xcb_map_notify_event_t*>(e)->window);
+      }
+      std::free(e);
+    }
+    std::vector<std::vector<QRect>> out;
+    for (xcb_window_t w : order_)
+      if (std::find(mapped_.begin(), mapped_.end(), w) != mapped_.end()) out.push_back(rects_[w]);
+    return out;
+  }
+
+ private:
+  XClient x_;
+  std::vector<xcb_window_t> order_, mapped_;
+  std::map<xcb_window_t, std::vector<QRect>> rects_;
+};
+
+// Parameter: the dialog runs under openbox (on an X server of the test's own) or with no
+// window manager (on the run's display).
+class SettingsDialogE2E : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+    if (GetParam()) StartOpenbox();
     QFile music(copy.Dir() + "/wave.mp3");
     ASSERT_TRUE(music.open(QIODevice::WriteOnly));
     music.write("ID3");
     music.close();
     // Keep the pointer off the buttons, so no hover look changes during the test.
     Xdo({"mousemove", "5", "5"});
+  }
+
+  void TearDown() override {
+    dialog.reset();
+    openbox.reset();
+    ownDisplay.reset();
+  }
+
+  void StartOpenbox() {
+    ownDisplay = std::make_unique<OwnDisplay>(QStringLiteral("1920x1080"));
+    ASSERT_TRUE(ownDisplay->Ok());
+    openbox = std::make_unique<Child>("openbox", QStringList{});
+    // Ready once its check window names itself on the root.
+    XClient x;
+    const xcb_atom_t check = x.Atom("_NET_SUPPORTING_WM_CHECK");
+    for (int i = 0; i < 200; ++i) {
+      auto* r = xcb_get_property_reply(x.C(), xcb_get_property(x.C(), 0, x.Root(), check, XCB_ATOM_WINDOW, 0, 1),
+                                       nullptr);
+      const bool ready = r && xcb_get_property_value_length(r) == 4;
+      std::free(r);
+      if (ready) return;
+      SleepMs(50);
+    }
+    FAIL() << "openbox did not start: " << openbox->StdErr().toStdString();
   }
 
   // Starts the dialog and waits until it is shown and its opening animation is over.
@@ -67,24 +162,27 @@ class SettingsDialogE2E : public ::testing::Test {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the dialog never showed";
       SleepMs(50);
     }
-    const QByteArray geometry = Xdo({"getwindowgeometry", "--shell", QString::number(window)});
-    for (const QByteArray& line : geometry.split('\n')) {
-      if (line.startsWith("X=")) origin.setX(line.mid(2).toInt());
-      if (line.startsWith("Y=")) origin.setY(line.mid(2).toInt());
-    }
-    SleepMs(600);  // the outline animation and the first frames
+    SleepMs(600);  // the outline animation, the window manager's placing, the first frames
+    XClient x;
+    origin = ScreenRectOf(x, static_cast<xcb_window_t>(window)).topLeft();
   }
 
   QImage Shot(const QRect& inWindow) { return GrabRoot().copy(inWindow.translated(origin)); }
 
-  void Click(QPoint inWindow) {
+  void MoveTo(QPoint inWindow) {
     const QPoint at = origin + inWindow;
     Xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
+  }
+
+  void Click(QPoint inWindow) {
+    MoveTo(inWindow);
     SleepMs(150);
     Xdo({"click", "1"});
     SleepMs(150);
   }
 
+  std::unique_ptr<OwnDisplay> ownDisplay;
+  std::unique_ptr<Child> openbox;
   TessalCopy copy;
   std::unique_ptr<Child> dialog;
   unsigned long window = 0;
@@ -102,7 +200,7 @@ bool Shows(const QImage& shot, const char* picture) {
   return true;
 }
 
-TEST_F(SettingsDialogE2E, ShowsTheFileAndSavesTheUsersChoice) {
+TEST_P(SettingsDialogE2E, ShowsTheFileAndSavesTheUsersChoice) {
   copy.WriteIni(Ini(copy.Dir(), " 1", " 3"));
   Open();
   EXPECT_TRUE(Shows(Shot(MarkRect(1)), ":/tessal/option_on.bmp"));
@@ -119,7 +217,7 @@ TEST_F(SettingsDialogE2E, ShowsTheFileAndSavesTheUsersChoice) {
   EXPECT_EQ(copy.ReadIni(), Ini(copy.Dir(), " 2", " 12"));
 }
 
-TEST_F(SettingsDialogE2E, CancelAndTheCloseBoxLeaveTheFileAsItWas) {
+TEST_P(SettingsDialogE2E, CancelAndTheCloseBoxLeaveTheFileAsItWas) {
   for (const bool closeBox : {false, true}) {
     SCOPED_TRACE(closeBox ? "close box" : "cancel");
     const QByteArray before = Ini(copy.Dir(), " 1", " 3");
@@ -137,7 +235,7 @@ TEST_F(SettingsDialogE2E, CancelAndTheCloseBoxLeaveTheFileAsItWas) {
 
 // The closing animation holds the dialog as it goes: a click that lands on "設定" while
 // the outline shrinks after "ｷｬﾝｾﾙ" or the close box saves nothing.
-TEST_F(SettingsDialogE2E, AClickDuringTheClosingAnimationIsNotHandled) {
+TEST_P(SettingsDialogE2E, AClickDuringTheClosingAnimationIsNotHandled) {
   for (const bool closeBox : {false, true}) {
     SCOPED_TRACE(closeBox ? "close box" : "cancel");
     const QByteArray before = Ini(copy.Dir(), " 1", " 3");
@@ -160,7 +258,7 @@ TEST_F(SettingsDialogE2E, AClickDuringTheClosingAnimationIsNotHandled) {
   }
 }
 
-TEST_F(SettingsDialogE2E, OnlyThePreviewPictureMoves) {
+TEST_P(SettingsDialogE2E, OnlyThePreviewPictureMoves) {
   copy.WriteIni(Ini(copy.Dir(), " 0", " 0"));
   Open();
   const QRect whole(0, 0, 388, 400);
@@ -179,6 +277,84 @@ TEST_F(SettingsDialogE2E, OnlyThePreviewPictureMoves) {
   EXPECT_GT(inside, 500);
   EXPECT_EQ(outside, 0);
 }
+
+// Placed centred across with a third of the free height above, counting the frame the
+// window manager draws (the Windows frame, 8 x 27, without one); the zoom opens from the
+// pointer onto the framed window and closes from it back to the same point.
+TEST_P(SettingsDialogE2E, PlacementAndZoomCountTheRealFrame) {
+  copy.WriteIni(Ini(copy.Dir(), " 0", " 0"));
+  Xdo({"mousemove", "300", "200"});
+  OutlineWatch watch;
+  Open();
+  XClient x;
+  const QRect framed = FramedRect(x, static_cast<xcb_window_t>(window));
+  const QSize screen(x.Screen()->width_in_pixels, x.Screen()->height_in_pixels);
+  const QSize counted = GetParam() ? framed.size() : kClient + QSize(8, 27);
+  EXPECT_EQ(ScreenRectOf(x, static_cast<xcb_window_t>(window)).size(), kClient);
+  if (GetParam()) {
+    EXPECT_GT(framed.height(), kClient.height()) << "openbox drew no frame";
+  }
+  EXPECT_EQ(framed.topLeft(), QPoint((screen.width() - counted.width()) / 2,
+                                     (screen.height() - counted.height()) / 3));
+  const auto opening = watch.Outlines();
+  ASSERT_EQ(opening.size(), 1u);
+  EXPECT_EQ(opening[0].front(), QRect(300, 200, 1, 1));
+  EXPECT_EQ(opening[0].back(), framed);
+
+  Xdo({"mousemove", "900", "20"});  // the close goes back to where the pointer was at the start
+  Click(kCancel);
+  ASSERT_TRUE(dialog->WaitForExit(20000));
+  const auto both = watch.Outlines();
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[1].front(), framed);
+  EXPECT_EQ(both[1].back(), QRect(300, 200, 1, 1));
+}
+
+// After the file chooser closes (no window manager gives the focus back), the keyboard
+// reaches the dialog again: Shift+Tab from "..." goes to the repeat box, which takes
+// the typed number.
+TEST_P(SettingsDialogE2E, KeyboardIsTheDialogsAgainAfterTheFileChooser) {
+  copy.WriteIni(Ini(copy.Dir(), " 1", " 3"));
+  Open();
+  Click(kChooseFile.center());
+  ASSERT_NE(WaitForWindow(QString::fromUtf8("ﾌｧｲﾙを開く"), 10000), 0u);
+  SleepMs(300);
+  Xdo({"key", "Escape"});
+  SleepMs(500);
+  Xdo({"key", "shift+Tab"});
+  Xdo({"key", "ctrl+a", "BackSpace"});
+  Xdo({"type", "7"});
+  SleepMs(200);
+  Click(kOk);
+  ASSERT_TRUE(dialog->WaitForExit(20000));
+  EXPECT_EQ(copy.ReadIni(), Ini(copy.Dir(), " 1", " 7"));
+}
+
+// A window over "..." goes away while the pointer stays still on the button: the next
+// click opens the file chooser.
+TEST_P(SettingsDialogE2E, AClickAfterAWindowAboveTheButtonWentAwayIsHandled) {
+  copy.WriteIni(Ini(copy.Dir(), " 2", " 0"));
+  Open();
+  const QRect button = kChooseFile.translated(origin);
+  XClient x;
+  const xcb_window_t cover = x.MakeHost(button.x() - 20, button.y() - 20, button.width() + 40,
+                                        button.height() + 40);
+  MoveTo(kChooseFile.center());
+  SleepMs(400);  // hover ticks while the pointer is over the other window
+  x.Destroy(cover);
+  SleepMs(400);
+  Xdo({"click", "1"});
+  EXPECT_NE(WaitForWindow(QString::fromUtf8("ﾌｧｲﾙを開く"), 5000), 0u);
+  Xdo({"key", "Escape"});
+  SleepMs(300);
+  Click(kCancel);
+  EXPECT_TRUE(dialog->WaitForExit(20000));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, SettingsDialogE2E, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "Openbox" : "None");
+                         });
 
 }  // namespace
 }  // namespace tessal::e2e
