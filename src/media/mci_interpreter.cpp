@@ -60,8 +60,8 @@ std::string MsText(double seconds) { return std::to_string(static_cast<long long
 
 }  // namespace
 
-MciInterpreter::MciInterpreter(MciOptions options)
-    : audio_(options.audio), cd_(std::move(options.cdSource), audio_, std::move(options.cdReader)), wave_(audio_) {}
+MciInterpreter::MciInterpreter(MciOptions options, mci::SectorSourceWrap cdReader)
+    : audio_(options.audio), cd_(std::move(options.cdSource), audio_, std::move(cdReader)), wave_(audio_) {}
 
 MciInterpreter::~MciInterpreter() {
   wave_.Stop();

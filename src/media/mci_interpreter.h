@@ -20,12 +20,12 @@ namespace tessal {
 struct MciOptions {
   std::string cdSource;  // a drive path or a .cue image; empty: the first drive found
   bool audio = true;     // false: no audio output is ever opened
-  mci::SectorSourceWrap cdReader;  // tests: stands in front of the CD's sector reads
 };
 
 class MciInterpreter final : public MediaControl {
  public:
-  explicit MciInterpreter(MciOptions options = {});
+  // cdReader: tests put it in front of the CD's sector reads.
+  explicit MciInterpreter(MciOptions options = {}, mci::SectorSourceWrap cdReader = {});
   ~MciInterpreter() override;
   MciInterpreter(const MciInterpreter&) = delete;
   MciInterpreter& operator=(const MciInterpreter&) = delete;

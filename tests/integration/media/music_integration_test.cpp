@@ -91,7 +91,7 @@ struct Media : ::testing::Test {
               "  TRACK 03 AUDIO\n    INDEX 01 00:01:60\n");
     cue.close();
     mci = std::make_unique<MciInterpreter>(
-        MciOptions{(dir.path() + "/disc.cue").toStdString(), true, std::move(reader)});
+        MciOptions{(dir.path() + "/disc.cue").toStdString(), true}, std::move(reader));
   }
 
   std::string Ask(const std::string& command, uint32_t* code = nullptr) {
