@@ -133,7 +133,7 @@ void XClient::SendDeleteWindow(xcb_window_t w) {
   e.data.data32[0] = Atom("WM_DELETE_WINDOW");
   e.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(c_, 0, e.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
-  xcb_flush(c_);
+  Sync();  // done by the server before anything the caller does next
 }
 
 uint8_t XClient::TryGrabKeyboard() {
