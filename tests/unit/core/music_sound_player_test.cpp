@@ -44,6 +44,20 @@ TEST_F(SoundPlayer, Mp3PathTravelsInCodePage932) {
   EXPECT_EQ(media.sent[0].command, Utf8ToCp932("open \"/音楽/波.mp3\" type MPEGVideo Alias MP3Play"));
 }
 
+// A name code page 932 cannot hold goes in the marked form, which the interpreter turns
+// back into the very bytes; one it holds goes as before.
+TEST_F(SoundPlayer, APathCodePage932CannotHoldTravelsMarked) {
+  settings.BgmFile = "/m/Café 曲〜.mp3";
+  bgm.Mp3Play();
+  EXPECT_EQ(media.sent[0].command,
+            "open \"<utf-8>/m/Caf%C3%A9%20%E6%9B%B2%E3%80%9C.mp3\" type MPEGVideo Alias MP3Play");
+  settings.BgmFile = "/m/Café.wav";
+  media.devices = 1;
+  bgm.WavPlay();
+  ASSERT_EQ(media.sounds.size(), 1u);
+  EXPECT_EQ(media.sounds[0].name, "<utf-8>/m/Caf%C3%A9.wav");
+}
+
 TEST_F(SoundPlayer, Mp3WatcherRestartsUnlessPlaying) {
   media.Say("status MP3Play mode", "playing");
   bgm.Mp3Monitor();

@@ -208,6 +208,7 @@ TEST_F(KeptE2E, AnyFileNameGoesThroughTheDialogToTheSaver) {
       {QString::fromUtf8("曲〜.wav"), false},
       {QString::fromUtf8("−‖¬¥.wav"), false},
       {QString::fromUtf8("简体中文.wav"), false},
+      {QString::fromUtf8("Café 曲〜.mp3"), false},
       {deep + "/" + QString(290 - music.path().size() - deep.size(), 'x') + ".wav", true},
   };
   for (size_t i = 0; i < std::size(names); ++i) {
@@ -216,7 +217,15 @@ TEST_F(KeptE2E, AnyFileNameGoesThroughTheDialogToTheSaver) {
     SCOPED_TRACE(path.toStdString());
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     const double hz = 400 + 200 * static_cast<double>(i);
-    ASSERT_TRUE(test::WriteWav(path, test::SineTone(1.0, hz)));
+    if (path.endsWith(".mp3")) {
+      int status = -1;
+      ASSERT_TRUE(test::WriteWav(path + ".wav", test::SineTone(1.0, hz)));
+      e2e::Run("lame", {"--quiet", path + ".wav", path}, 30000, &status);
+      ASSERT_EQ(status, 0);
+      QFile::remove(path + ".wav");
+    } else {
+      ASSERT_TRUE(test::WriteWav(path, test::SineTone(1.0, hz)));
+    }
     copy.WriteIni(IniWith(" 30", " 0", " 0"));
 
     Open(copy.Exe(), {"/c"});
