@@ -111,7 +111,14 @@ class QtModeWindows : public tessal::ModeWindows {
       } else if (waylandToo && WaylandSession()) {
         qputenv("QT_QPA_PLATFORM", "wayland");
       } else {
-        std::fputs("tessal: cannot open the X display (is DISPLAY set?)\n", stderr);
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (wayland && *wayland)
+          std::fprintf(stderr,
+                       "tessal: no Wayland compositor answers at WAYLAND_DISPLAY \"%s\", and "
+                       "the X display cannot be opened\n",
+                       wayland);
+        else
+          std::fputs("tessal: cannot open the X display (is DISPLAY set?)\n", stderr);
         b_.Platform().process.EndNow(1);
       }
     }

@@ -40,6 +40,10 @@ void OutputDescription(void*, wl_output*, const char*) {}
 std::unique_ptr<WaylandConnection> WaylandConnection::Connect() {
   const char* name = std::getenv("WAYLAND_DISPLAY");
   if (!name || !*name) return nullptr;
+  // A name is looked for in the runtime folder: without one there is nothing to find
+  // (and libwayland would say so on standard error).
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (name[0] != '/' && (!runtime || !*runtime)) return nullptr;
   wl_display* d = wl_display_connect(nullptr);
   if (!d) return nullptr;
   std::unique_ptr<WaylandConnection> c(new WaylandConnection(d));

@@ -41,6 +41,26 @@ TEST(WaylandStartupE2E, ACompositorWithoutLayerShellOrScreenCopyGetsOneLineAndSt
   }
 }
 
+// WAYLAND_DISPLAY naming no compositor, and no X display: one line, status 1.
+TEST(WaylandStartupE2E, AWaylandDisplayWhereNoCompositorAnswersGetsOneLine) {
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  TessalCopy copy;
+  for (const char* xdg : {"", "runtime"}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("XDG_RUNTIME_DIR");
+    if (*xdg) env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("WAYLAND_DISPLAY", "wayland-none");
+    Child saver(copy.Exe(), {"/s"}, env);
+    ASSERT_TRUE(saver.WaitForExit(10000));
+    EXPECT_EQ(saver.ExitCode(), 1);
+    const QString err = saver.StdErr();
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("wayland-none")) << err.toStdString();
+  }
+}
+
 // A Wayland session without X: the preview says it needs X11; the settings dialog opens
 // on the compositor itself.
 TEST(WaylandStartupE2E, OnWaylandAloneThePreviewRefusesAndTheDialogOpens) {
