@@ -217,6 +217,18 @@ TEST(TessalS, EndSaverStopsTheMusicAndRestoresTheFlagsOfItsMode) {
   }
 }
 
+// A key before the photograph is painted ends the saver before its music ever
+// started: nothing is stopped, and the music never starts afterwards.
+TEST(TessalS, AnEndBeforeTheMusicStartedStopsNoMusic) {
+  Rig r;
+  r.Window().Load();
+  r.Window().Timer(3).SetEnabled(false);
+  r.log.clear();
+  EXPECT_EQ(r.Ending([&] { r.Window().EndSaver(); }), (Log{"SPI 97 0 null 0", "SPI 17 1 null 0", "end 0"}));
+  r.pump.PumpUntil(EventPump::Clock::now() + std::chrono::milliseconds(50), nullptr);
+  EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "MusicStart"), 0);
+}
+
 TEST(TessalS, KeysEndTheSaverUnlessTheMusicTakesThem) {
   // The arrows while a CD plays are taken; without a CD every key ends it.
   {
