@@ -246,17 +246,23 @@ void Publish(CdAudio::Shared& s, const Drive& d) {
 
 // The drive thread of one session: opens the drive, then reads what is asked for and
 // looks at the idle drive now and then, until its session is over.
-void DriveMain(std::shared_ptr<CdAudio::Shared> s, uint64_t session, std::string source,
-               SectorSourceWrap wrap) {
-  Drive drive(std::move(source), std::move(wrap));
-  const uint32_t error = drive.Open();
+// `opened`: a drive already opened and published by the caller (an image); null for a
+// drive this thread opens itself.
+void DriveMain(std::shared_ptr<CdAudio::Shared> s, uint64_t session, std::unique_ptr<Drive> opened,
+               std::string source, SectorSourceWrap wrap) {
+  const bool mine = opened == nullptr;
+  if (mine) opened = std::make_unique<Drive>(std::move(source), std::move(wrap));
+  Drive& drive = *opened;
+  const uint32_t error = mine ? drive.Open() : 0;
   std::unique_lock lk(s->m);
   const auto current = [&] { return s->session == session; };
   if (!current()) return;
-  s->settled = true;
-  s->openError = error;
-  Publish(*s, drive);
-  s->cv.notify_all();
+  if (mine) {
+    s->settled = true;
+    s->openError = error;
+    Publish(*s, drive);
+    s->cv.notify_all();
+  }
   if (error != 0) return;
   uint64_t served = s->playGen;
   auto lastLook = std::chrono::steady_clock::now();
@@ -328,7 +334,17 @@ uint32_t CdAudio::Open() {
     s_->trayOpen = false;
     ++s_->tocVersion;
   }
-  std::thread(DriveMain, s_, session, source_, wrap_).detach();
+  // An image is a file: read at once, so its table is there when the open answers. A
+  // drive may take seconds to spin up: its thread opens it.
+  std::unique_ptr<Drive> image;
+  if (EndsWithCue(source_)) {
+    image = std::make_unique<Drive>(source_, wrap_);
+    if (const uint32_t error = image->Open(); error != 0) return error;
+    std::lock_guard lock(s_->m);
+    s_->settled = true;
+    Publish(*s_, *image);
+  }
+  std::thread(DriveMain, s_, session, std::move(image), source_, wrap_).detach();
   open_ = true;
   format_ = TimeFormat::Msf;
   mode_ = CdMode::Stopped;
@@ -385,6 +401,11 @@ bool CdAudio::HasDisc() {
   // While it plays the table stays as it was: the drive thread is reading.
   if (mode_ != CdMode::Playing) Sync();
   return !tracks_.empty();
+}
+
+bool CdAudio::Looked() {
+  std::lock_guard lock(s_->m);
+  return s_->settled;
 }
 
 bool CdAudio::HasAudio() {

@@ -63,6 +63,8 @@ class CdAudio final : public PcmSource {
   void Close();
   bool IsOpen() const { return open_; }
 
+  // False from the open until the drive thread has looked at the drive once.
+  bool Looked();
   // From what the drive thread last found. False: no disc (or not yet read).
   bool HasDisc();
   bool HasAudio();  // a disc with at least one audio track

@@ -294,6 +294,20 @@ uint32_t MciInterpreter::RunCd(const Command& c, std::string& answer) {
   w.Take({"wait"});
   if (!w.AtEnd()) return kUnrecognizedKeyword;
 
+  // A drive still spinning up after the open (the open does not wait for it): a disc
+  // not yet read, whose play has not started. The watcher of the saver keeps asking
+  // until the drive answers, as it would after an open that had waited.
+  if (!cd_.Looked()) {
+    switch (item) {
+      case Item::Mode: answer = "not ready"; return kOk;
+      case Item::MediaPresent:
+      case Item::Ready: answer = "false"; return kOk;
+      case Item::CurrentTrack: answer = "1"; return kOk;
+      case Item::Tracks: answer = "0"; return kOk;
+      case Item::TimeFormat: break;
+      default: return kDeviceNotReady;
+    }
+  }
   switch (item) {
     case Item::Mode:
       switch (cd_.Mode()) {
