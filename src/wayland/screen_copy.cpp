@@ -87,16 +87,43 @@ std::optional<PixelImage> PixelsFromCopy(const uint8_t* bytes, int32_t width, in
   return out;
 }
 
-std::vector<std::optional<PixelImage>> PhotographOutputs(WaylandConnection& connection,
-                                                         const std::vector<wl_output*>& outputs,
-                                                         int timeoutMs) {
+PixelImage AsSeen(PixelImage device, int32_t transform) {
+  if (transform <= WL_OUTPUT_TRANSFORM_NORMAL || transform > WL_OUTPUT_TRANSFORM_FLIPPED_270)
+    return device;
+  const int32_t w = device.width, h = device.height;
+  const bool quarter = transform % 2 == 1;  // 90 and 270, flipped or not
+  PixelImage seen(quarter ? h : w, quarter ? w : h, 0);
+  for (int32_t y = 0; y < seen.height; ++y) {
+    uint32_t* row = seen.pixels.data() + static_cast<ptrdiff_t>(y) * seen.width;
+    for (int32_t x = 0; x < seen.width; ++x) {
+      // The device pixel shown at (x, y): the mirror across the screen's width first,
+      // then the turn.
+      const int32_t sx = transform >= WL_OUTPUT_TRANSFORM_FLIPPED ? seen.width - 1 - x : x;
+      int32_t dx, dy;
+      switch (transform % 4) {
+        case WL_OUTPUT_TRANSFORM_90: dx = y; dy = h - 1 - sx; break;
+        case WL_OUTPUT_TRANSFORM_180: dx = w - 1 - sx; dy = h - 1 - y; break;
+        case WL_OUTPUT_TRANSFORM_270: dx = w - 1 - y; dy = sx; break;
+        default: dx = sx; dy = y; break;
+      }
+      row[x] = device.pixels[static_cast<size_t>(dy) * static_cast<size_t>(w) +
+                             static_cast<size_t>(dx)];
+    }
+  }
+  return seen;
+}
+
+std::vector<std::optional<PixelImage>> PhotographOutputs(
+    WaylandConnection& connection, const std::vector<const WaylandOutput*>& outputs,
+    int timeoutMs) {
   static const zwlr_screencopy_frame_v1_listener listener = {OnBuffer, OnFlags, OnReady, OnFailed};
   std::vector<std::unique_ptr<Copy>> copies;
-  for (wl_output* output : outputs) {
+  for (const WaylandOutput* output : outputs) {
     auto c = std::make_unique<Copy>();
     c->shm = connection.Shm();
     if (connection.ScreenCopy()) {
-      c->frame = zwlr_screencopy_manager_v1_capture_output(connection.ScreenCopy(), 0, output);
+      c->frame =
+          zwlr_screencopy_manager_v1_capture_output(connection.ScreenCopy(), 0, output->output);
       zwlr_screencopy_frame_v1_add_listener(c->frame, &listener, c.get());
     } else {
       c->finished = true;
@@ -111,9 +138,11 @@ std::vector<std::optional<PixelImage>> PhotographOutputs(WaylandConnection& conn
       },
       timeoutMs);
   std::vector<std::optional<PixelImage>> photos;
-  for (auto& c : copies) {
-    if (c->frame) zwlr_screencopy_frame_v1_destroy(c->frame);
-    photos.push_back(std::move(c->result));
+  for (size_t i = 0; i < copies.size(); ++i) {
+    Copy& c = *copies[i];
+    if (c.frame) zwlr_screencopy_frame_v1_destroy(c.frame);
+    if (c.result) c.result = AsSeen(std::move(*c.result), outputs[i]->transform);
+    photos.push_back(std::move(c.result));
   }
   return photos;
 }

@@ -27,6 +27,7 @@ struct WaylandOutput {
   uint32_t name = 0;  // the registry's name of the global
   wl_output* output = nullptr;
   int32_t scale = 1;
+  int32_t transform = 0;  // wl_output's transform: how the device is turned or mirrored
   int32_t modeWidth = 0, modeHeight = 0;  // current mode, device pixels
   bool done = false;                      // the first full description has arrived
   WaylandConnection* connection = nullptr;

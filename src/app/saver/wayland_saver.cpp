@@ -31,10 +31,10 @@ WaylandSaver::~WaylandSaver() = default;
 void WaylandSaver::Load() {
   // The photographs, all at once, before anything of ours is on a screen.
   std::vector<WaylandOutput*> outputs;
-  std::vector<wl_output*> proxies;
+  std::vector<const WaylandOutput*> proxies;
   for (WaylandOutput& o : connection_->Outputs()) {
     outputs.push_back(&o);
-    proxies.push_back(o.output);
+    proxies.push_back(&o);
   }
   std::vector<std::optional<PixelImage>> photos;
   Step([&] { photos = PhotographOutputs(*connection_, proxies); });

@@ -137,6 +137,30 @@ TEST_F(WaylandSaverE2E, AButtonEndsItAndWithoutArgumentsTooAndTheArrowsEndItWith
   }
 }
 
+// A turned or mirrored output: the photograph is the screen as the user sees it, and
+// the blocks move along the screen's own diagonal.
+TEST_F(WaylandSaverE2E, ATurnedOrMirroredOutputShowsItsPhotographTheWayTheUserSeesIt) {
+  for (const char* transform :
+       {"90", "180", "270", "flipped", "flipped-90", "flipped-180", "flipped-270"}) {
+    SCOPED_TRACE(transform);
+    HeadlessSway sway(QSize(640, 480), CoordinateImage(640, 480));
+    ASSERT_TRUE(sway.Ok());
+    int status = -1;
+    sway.Msg({"output", "HEADLESS-1", "transform", transform}, &status);
+    ASSERT_EQ(status, 0);
+    const bool quarter = QByteArray(transform).endsWith("90") || QByteArray(transform).endsWith("270");
+    const QImage seen = quarter ? CoordinateImage(480, 640) : CoordinateImage(640, 480);
+    ASSERT_TRUE(sway.SetWallpaper("HEADLESS-1", seen));
+    auto saver = sway.Start(copy_.Exe(), {"/s"});
+    const QImage shot = WaitForMovement(sway, "HEADLESS-1", seen);
+    EXPECT_LT(SameFraction(shot, seen), 0.95);
+    EXPECT_GT(NearSource(shot, 2), 0.99);
+    EXPECT_GT(Survey(shot).diagonal, 0.98);
+    ASSERT_EQ(sway.Type({"x"}), 0);
+    EXPECT_TRUE(saver->WaitForExit(5000));
+  }
+}
+
 // With CD music chosen the arrows skip tracks (no drive here: the commands fail, the
 // keys are still taken) and the saver goes on; any other key ends it.
 TEST_F(WaylandSaverE2E, WithCdMusicTheArrowsAreTakenAndOtherKeysEndIt) {
