@@ -1,6 +1,9 @@
 #include "ui/form_scroll_bar.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QStyleOptionFocusRect>
+#include <QtWidgets/QStyleOptionSlider>
+#include <QtWidgets/QStylePainter>
 
 namespace tessal {
 
@@ -28,6 +31,19 @@ void FormScrollBar::keyPressEvent(QKeyEvent* event) {
   }
   triggerAction(action);
   event->accept();
+}
+
+void FormScrollBar::paintEvent(QPaintEvent* event) {
+  QScrollBar::paintEvent(event);
+  if (!hasFocus()) return;
+  QStyleOptionSlider bar;
+  initStyleOption(&bar);
+  QStyleOptionFocusRect focus;
+  focus.initFrom(this);
+  focus.rect = style()->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider, this)
+                   .adjusted(2, 2, -2, -2);
+  QStylePainter p(this);
+  p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
 }  // namespace tessal

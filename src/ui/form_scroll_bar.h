@@ -1,7 +1,8 @@
 #pragma once
 // A horizontal scroll bar as forms have it: small and large change 1 unless set, a Tab
 // stop, and the keys of a window-system scroll bar (Left/Up and PageUp towards the
-// minimum, Right/Down and PageDown towards the maximum, Home and End to the ends).
+// minimum, Right/Down and PageDown towards the maximum, Home and End to the ends). With
+// the focus its thumb carries a focus frame, so the keyboard's place shows.
 
 #include <QtWidgets/QScrollBar>
 
@@ -13,6 +14,7 @@ class FormScrollBar : public QScrollBar {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace tessal

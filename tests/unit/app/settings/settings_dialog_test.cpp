@@ -301,6 +301,11 @@ TEST(Dialog, SliderIsATabStopAndMovesByOne) {
   for (int i = 0; i < 10 && !d.HS_Max->hasFocus(); ++i)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   ASSERT_TRUE(d.HS_Max->hasFocus());
+  // The focus shows on the thumb.
+  const QImage focused = d.HS_Max->grab().toImage();
+  d.BGM_Repeat->setFocus(Qt::TabFocusReason);
+  EXPECT_NE(d.HS_Max->grab().toImage(), focused);
+  d.HS_Max->setFocus(Qt::TabFocusReason);
   // The keys of a window-system scroll bar: Left, Up and PageUp towards the minimum.
   const struct {
     Qt::Key key;
