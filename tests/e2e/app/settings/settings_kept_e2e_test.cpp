@@ -26,6 +26,7 @@
 #include "core/exact_ansi.h"
 #include "integration/media/tone.h"
 #include "support/e2e.h"
+#include "support/own_display.h"
 
 namespace tessal::e2e {
 namespace {
@@ -72,11 +73,13 @@ std::string StoredMusicFile(const QByteArray& ini) {
   return ini.mid(at + key.size(), end - at - key.size()).toStdString();
 }
 
+// The window's top left on the screen (inside a window manager's frame, if any).
 QPoint OriginOf(unsigned long window) {
   QPoint origin;
-  for (const QByteArray& line : Xdo({"getwindowgeometry", "--shell", QString::number(window)}).split('\n')) {
-    if (line.startsWith("X=")) origin.setX(line.mid(2).toInt());
-    if (line.startsWith("Y=")) origin.setY(line.mid(2).toInt());
+  for (const QByteArray& line : e2e::Run("xwininfo", {"-id", QString::number(window)}).split('\n')) {
+    const QByteArray l = line.trimmed();
+    if (l.startsWith("Absolute upper-left X:")) origin.setX(l.mid(22).trimmed().toInt());
+    if (l.startsWith("Absolute upper-left Y:")) origin.setY(l.mid(22).trimmed().toInt());
   }
   return origin;
 }
@@ -271,10 +274,34 @@ struct NobodyPlace {
   }
 };
 
+// Parameter: under openbox, on an X server of the test's own, or with no window manager.
+class FailedSaveE2E : public KeptE2E, public ::testing::WithParamInterface<bool> {
+ protected:
+  void StartOpenbox() {
+    ownDisplay = std::make_unique<OwnDisplay>(QStringLiteral("1920x1080"));
+    ASSERT_TRUE(ownDisplay->Ok());
+    openbox = std::make_unique<Child>("openbox", QStringList{});
+    QElapsedTimer t;
+    t.start();
+    while (!e2e::Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")) {
+      ASSERT_LT(t.elapsed(), 10000) << "openbox did not start";
+      SleepMs(50);
+    }
+  }
+  void TearDown() override {
+    dialog.reset();
+    openbox.reset();
+    ownDisplay.reset();
+  }
+  std::unique_ptr<OwnDisplay> ownDisplay;
+  std::unique_ptr<Child> openbox;
+};
+
 // Each way a Save can fail: the box shows with the reason, the dialog stays open with
 // the choices, the file keeps its bytes, and one line goes to standard error.
-TEST_F(KeptE2E, AFailedSaveSaysWhyAndKeepsTheDialogAndTheFile) {
+TEST_P(FailedSaveE2E, SaysWhyAndKeepsTheDialogAndTheFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to drop to nobody and mount a small disk";
+  if (GetParam()) StartOpenbox();
   struct Case {
     const char* what;
     std::function<QString(const NobodyPlace&, const TessalCopy&)> setup;  // the file saved to
@@ -372,6 +399,9 @@ TEST_F(KeptE2E, AFailedSaveSaysWhyAndKeepsTheDialogAndTheFile) {
     EXPECT_EQ(said, line);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, FailedSaveE2E, ::testing::Bool(),
+                         [](const auto& i) { return std::string(i.param ? "Openbox" : "None"); });
 
 // A root-owned Tessal.ini beside the program lies beneath the user's own file: its
 // values show until the user saves, the Save goes to the user's file, and from then on
