@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/cp932.h"
+#include "integration/media/tone.h"
 #include "support/e2e.h"
 #include "support/headless_sway.h"
 #include "support/ring_survey.h"
@@ -175,6 +176,36 @@ TEST_F(WaylandSaverE2E, WithCdMusicTheArrowsAreTakenAndOtherKeysEndIt) {
   ASSERT_EQ(sway.Type({"-k", "Up"}), 0);
   EXPECT_TRUE(saver->WaitForExit(5000));
   EXPECT_EQ(saver->ExitCode(), 0);
+}
+
+// The music of the settings plays once the photograph is up, as on X11 (SDL's disk
+// driver records exactly what is played).
+TEST_F(WaylandSaverE2E, TheSettingsMusicPlaysWhileTheWavesRun) {
+  const QString wav = copy_.Dir() + "/loop tone.wav";
+  ASSERT_TRUE(test::WriteWav(wav, test::SineTone(0.5, 600)));
+  copy_.WriteIni(QByteArray::fromStdString(
+      Utf8ToCp932("[Section]\r\n最大のうねり= 30\r\nBGM区分= 2\r\nBGMﾘﾋﾟｰﾄ= 0\r\nBGMﾌｧｲﾙ=" +
+                  wav.toStdString() + "\r\n")));
+  HeadlessSway sway(QSize(640, 480), CoordinateImage(640, 480));
+  ASSERT_TRUE(sway.Ok());
+  const QString played = copy_.Dir() + "/played.raw";
+  qputenv("SDL_AUDIODRIVER", "disk");
+  qputenv("SDL_DISKAUDIOFILE", played.toLocal8Bit());
+  qputenv("SDL_DISKAUDIODELAY", "0");
+  auto saver = sway.Start(copy_.Exe(), {"/s"});
+  for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"})
+    qunsetenv(name);
+  WaitForMovement(sway, "HEADLESS-1", CoordinateImage(640, 480));
+  QElapsedTimer t;
+  t.start();
+  int heard = 0;
+  while ((heard = test::ToneWindows(test::Samples(test::ReadAll(played)), 600)) < 50 &&
+         t.elapsed() < 10000)
+    SleepMs(100);
+  EXPECT_GE(heard, 50) << "the loop's tone was not played";
+  ASSERT_EQ(sway.Type({"x"}), 0);
+  EXPECT_TRUE(saver->WaitForExit(5000));
+  EXPECT_EQ(saver->StdErr().toStdString(), "");
 }
 
 // Two outputs of different sizes, the second at scale 2: each its own photograph in its
