@@ -29,15 +29,15 @@ WaylandSaver::WaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connec
 WaylandSaver::~WaylandSaver() = default;
 
 void WaylandSaver::Load() {
-  // The photographs, all at once, before anything of ours is on a screen.
+  // The photographs, all at once, before anything of ours is on a screen. An output
+  // still describing itself gets its water when it is done, like one added later.
   std::vector<WaylandOutput*> outputs;
-  std::vector<const WaylandOutput*> proxies;
-  for (WaylandOutput& o : connection_->Outputs()) {
-    outputs.push_back(&o);
-    proxies.push_back(&o);
-  }
+  for (WaylandOutput& o : connection_->Outputs())
+    if (o.done) outputs.push_back(&o);
   std::vector<std::optional<PixelImage>> photos;
-  Step([&] { photos = PhotographOutputs(*connection_, proxies); });
+  Step([&] {
+    photos = PhotographOutputs(*connection_, {outputs.begin(), outputs.end()});
+  });
   photos.resize(outputs.size());
 
   // The wave values of the load (one clock for every output), the doubled-up hold, and
@@ -66,8 +66,7 @@ void WaylandSaver::Load() {
   // slow to answer must never keep the screen uncovered), or now with nothing to cover.
   if (waters_.empty()) StartMusicOnce();
 
-  notifier_ = new QSocketNotifier(connection_->Fd(),
-                                  QSocketNotifier::Read, this);
+  notifier_ = new QSocketNotifier(connection_->Fd(), QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
     if (!connection_->ReadAndDispatch() || !connection_->Flush()) ConnectionLost();
   });
