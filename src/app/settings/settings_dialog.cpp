@@ -22,6 +22,7 @@
 #include <random>
 #include <span>
 
+#include "app/settings/home_page.h"
 #include "core/numbers.h"
 #include "core/block_copy.h"
 #include "ui/event_pump.h"
@@ -38,10 +39,6 @@
 #include "x11/window_hints.h"
 #include "core/zoom.h"
 #include "core/settings_file.h"
-
-#ifndef TESSAL_HOME_PAGE
-#define TESSAL_HOME_PAGE ""
-#endif
 
 namespace tessal {
 
@@ -224,7 +221,7 @@ void TessalP::BuildControls() {
   Pic_1->SetOuterGeometry(Px(360), Px(360), Px(5055), Px(2175));
   QWidget* panel = Pic_1->Client();
 
-  lbl_URL = new QLabel(QString::fromUtf8(TESSAL_HOME_PAGE), c);
+  lbl_URL = new QLabel(HomePage(), c);
   {
     QFont f = UiFont();
     f.setUnderline(true);

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/settings/home_page.h"
 #include "support/xcb_client.h"
 
 namespace {
@@ -87,8 +88,8 @@ TEST_F(Installed, ProgramsAreStripped) {
 // The settings dialog's home page is the README installed beside the programs, so it
 // opens on a machine without a network.
 TEST_F(Installed, HomePageIsTheInstalledReadme) {
-  const QUrl home(QStringLiteral(TESSAL_HOME_PAGE));
-  if (!home.isLocalFile()) GTEST_SKIP() << "built with the home page " << TESSAL_HOME_PAGE;
+  const QUrl home(tessal::HomePage(), QUrl::StrictMode);
+  if (!home.isLocalFile()) GTEST_SKIP() << "built with the home page " << home.toString().toStdString();
   QFile page(stage_->path() + home.toLocalFile());
   ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
   QFile readme(qEnvironmentVariable("TESSAL_SOURCE_DIR") + "/README.md");

@@ -21,6 +21,7 @@
 #include "core/cp932.h"
 #include "ui/event_pump.h"
 #include "core/dialog_logic.h"
+#include "app/settings/home_page.h"
 #include "app/settings/settings_dialog.h"
 #include "core/zoom.h"
 #include "doubles/fake_file_chooser.h"
@@ -227,7 +228,7 @@ TEST(Dialog, LayoutCaptionAndOpeningAnimation) {
   EXPECT_EQ(d.Cmd_BGM->Caption(), QStringLiteral("..."));
   EXPECT_TRUE(d.Cmd_OK->EnabledFlag());
   EXPECT_EQ(d.Cmd_OK->Mode(), CommandMode::Idle);  // Initialize has run
-  EXPECT_EQ(d.lbl_URL->text(), QStringLiteral(TESSAL_HOME_PAGE));
+  EXPECT_EQ(d.lbl_URL->text(), HomePage());
   // Sized to its text where the design puts it, and inside the dialog: the whole address shows.
   EXPECT_EQ(d.lbl_URL->pos(), QPoint(24, 368));
   EXPECT_LE(d.lbl_URL->geometry().right(), d.Pic_C->width() - 1);
@@ -469,7 +470,7 @@ TEST(Dialog, HomePageOpensThroughTheShellUnderTheHourglass) {
   DialogFixture f;
   TessalP& d = f.Open({30, 5, 1, 0, 0, ""});
   QTest::mousePress(d.lbl_URL, Qt::MiddleButton);
-  EXPECT_THAT(f.shell.calls, ElementsAre(std::string("open|") + TESSAL_HOME_PAGE + "|||1|owner"));
+  EXPECT_THAT(f.shell.calls, ElementsAre("open|" + HomePage().toStdString() + "|||1|owner"));
   EXPECT_EQ(f.shell.cursorDuringCall, Qt::WaitCursor);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
