@@ -112,7 +112,8 @@ void WaylandSaver::KeyDown(int virtualKey) {
 void WaylandSaver::MouseDown() { EndSaver(); }
 
 void WaylandSaver::EndSaver() {
-  EndSaverSteps(b_, music_.get());
+  // Music that never started has nothing to stop.
+  EndSaverSteps(b_, musicStarted_ ? music_.get() : nullptr);
   stats_.Write();
   b_.Platform().process.EndNow(0);
 }
