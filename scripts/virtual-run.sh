@@ -41,7 +41,8 @@ import -window root "$out/screenshot-2.png"
 arg=${1:-}
 if [[ ${arg:1:1} == [cC] ]]; then
   # The dialog's Cancel button, 240,348 inside the window (no window manager moves it).
-  win=$(xdotool search --name '^Tessalの設定$' | head -n 1)
+  win=$(xdotool search --name '^Tessalの設定$' | head -n 1) || true
+  [[ -n $win ]] || { echo "The settings dialog did not show" >&2; exit 1; }
   read -r x y < <(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
   xdotool mousemove $((x + 240)) $((y + 348)) click 1
   what="The settings dialog did not close on its Cancel button"
