@@ -18,6 +18,8 @@ width=$((1920 * monitors))
 exe=$build/src/tessal
 [[ -x $exe ]] || { echo "no $exe: build first" >&2; exit 1; }
 . scripts/xvfb.sh
+# shellcheck source=bench/frame_figures.sh
+. bench/frame_figures.sh
 work=$(mktemp -d)
 disp=
 trap 'if [[ -n $disp ]]; then kill "$disp" 2>/dev/null || true; fi; tessal_stop_xvfb; rm -rf "$work"' EXIT
@@ -40,11 +42,6 @@ for _ in $(seq 100); do
     convert -size ${width}x1080 -depth 8 "rgb:$work/desk.rgb" -format '%k' info: 2>/dev/null |
     grep -qv '^1$' && break
 done
-now() { date +%s.%N; }
-ms() { echo "($1 - $2) * 1000" | bc -l; }
-ticks=$(getconf CLK_TCK)
-cputicks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-
 start=$(now)
 TESSAL_FRAME_STATS=$work/stats "$work/tessal" /s & pid=$!
 # From outside: the window mapped, and the first screenshot that differs from the desktop
@@ -79,34 +76,18 @@ s1=$(cputicks "$pid")
 x1=$(cputicks "$TESSAL_XVFB_PID")
 xdotool key space
 wait "$pid" || true
-[[ -s $work/stats ]] || { echo "the saver wrote no figures" >&2; exit 1; }
-val() { awk -v k="$1" '$1 == k {print $2}' "$work/stats"; }
-frames=$(val frames)
-first=$(val first_frame)
-last=$(val last_frame)
-shown=$(val photograph_shown)
-(( frames > 1 )) || { echo "fewer than two frames presented" >&2; exit 1; }
-fps=$(echo "($frames - 1) / ($last - $first)" | bc -l)
-cpu_in=$(echo "($(val cpu_at_last_frame) - $(val cpu_at_first_frame)) * 1000 / ($frames - 1)" | bc -l)
-saver_ms=$(echo "($s1 - $s0) * 1000 / $ticks" | bc -l)
-xvfb_ms=$(echo "($x1 - $x0) * 1000 / $ticks" | bc -l)
+read_frame_figures "$work/stats"
 composed=$(val composed_frames)
 printf 'monitors: %d of 1920x1080\n' "$(val monitors)"
-printf 'frames presented: %d in %.2f s: %.1f frames/s\n' "$frames" "$(echo "$last - $first" | bc -l)" "$fps"
-printf 'saver CPU per displayed frame (in process, whole run): %.3f ms\n' "$cpu_in"
+print_frame_rate
 for ((i = 1; i <= $(val monitors); i++)); do
   printf '  composition of monitor %d: %.3f ms CPU per frame\n' "$i" \
     "$(echo "$(val compose_cpu_$i) * 1000 / $composed" | bc -l)"
 done
 printf 'wall time of a frame'"'"'s composition (all monitors): %.3f ms\n' \
   "$(echo "$(val compose_wall) * 1000 / $composed" | bc -l)"
-printf 'saver CPU over %ss from /proc: %.0f ms (%.1f%% of one core), %.3f ms per frame at %.1f frames/s\n' \
-  "$secs" "$saver_ms" "$(echo "$saver_ms / ($secs * 10)" | bc -l)" \
-  "$(echo "$saver_ms / ($secs * $fps)" | bc -l)" "$fps"
-printf 'X server CPU over the same span: %.0f ms (%.3f ms per frame)\n' "$xvfb_ms" \
-  "$(echo "$xvfb_ms / ($secs * $fps)" | bc -l)"
-[[ $shown != 0* ]] && printf 'start to photograph on screen (in process): %.0f ms\n' "$(ms "$shown" "$start")"
-printf 'start to first moved frame (in process): %.0f ms\n' "$(ms "$first" "$start")"
+print_cpu_over "$secs" "$(tick_ms "$s0" "$s1")" "X server" "$(tick_ms "$x0" "$x1")"
+print_start_times "$start"
 [[ -n $mapped ]] && printf 'start to window mapped (xdotool poll): <= %.0f ms\n' "$(ms "$mapped" "$start")"
 [[ -n $moved_by ]] && printf 'start to first moved screenshot: between %.0f and %.0f ms\n' \
   "$(ms "$moved_after" "$start")" "$(ms "$moved_by" "$start")"

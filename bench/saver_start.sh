@@ -13,6 +13,8 @@ exe=$build/src/tessal
 [[ -x $exe ]] || { echo "no $exe: build first" >&2; exit 1; }
 . scripts/xvfb.sh
 . scripts/sound.sh
+# shellcheck source=bench/frame_figures.sh
+. bench/frame_figures.sh
 work=$(mktemp -d)
 trap 'if [[ -n ${TESSAL_SOUND_PID:-} ]]; then kill -CONT "$TESSAL_SOUND_PID" 2>/dev/null || true; fi
       tessal_stop_sound; tessal_stop_xvfb; rm -rf "$work"' EXIT
@@ -28,7 +30,6 @@ settings() {  # BgmKind BgmFile
   printf '[Section]\r\n最大のうねり= 30\r\nBGM区分= %s\r\nBGMﾘﾋﾟｰﾄ= 0\r\nBGMﾌｧｲﾙ=%s\r\n' "$1" "$2" |
     iconv -f UTF-8 -t CP932 >"$work/Tessal.ini"
 }
-now() { date +%s.%N; }
 
 # One run: prints "milliseconds-to-photograph resident-kB".
 run_once() {
