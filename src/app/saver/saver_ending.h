@@ -5,11 +5,13 @@
 // skipped and the next runs.
 
 #include <exception>
+#include <memory>
+
+#include "app/saver/saver_music.h"
 
 namespace tessal {
 
 class TessalB;
-class SaverMusic;
 
 // Runs one step of a resume-next handler: a step that fails is skipped.
 template <typename F>
@@ -27,5 +29,27 @@ bool MusicTakesKey(SaverMusic* music, int virtualKey);
 // EndSaver up to the unload: music stop, SetSaverStopped(true) when the mode letter is
 // "S", SPI_SETSCREENSAVEACTIVE on.
 void EndSaverSteps(TessalB& b, SaverMusic* music);
+
+// The saver's music over the saver's life: it starts once, when the photograph is on the
+// screen, and only music that started has anything for EndSaver to stop.
+class SaverMusicRun {
+ public:
+  void Set(std::unique_ptr<SaverMusic> music) { music_ = std::move(music); }
+  bool Started() const { return started_; }
+  void StartOnce() {
+    if (started_) return;
+    started_ = true;
+    Step([&] { if (music_) music_->MusicStart(); });
+  }
+  void Timer1Tick() { if (music_) music_->Timer1Tick(); }
+  void Timer2Tick() { if (music_) music_->Timer2Tick(); }
+  bool TakesKey(int virtualKey) const { return MusicTakesKey(music_.get(), virtualKey); }
+  // What EndSaver stops: nothing when the music never started.
+  SaverMusic* ToStop() const { return started_ ? music_.get() : nullptr; }
+
+ private:
+  std::unique_ptr<SaverMusic> music_;
+  bool started_ = false;
+};
 
 }  // namespace tessal

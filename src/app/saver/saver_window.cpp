@@ -63,15 +63,15 @@ TessalS::TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFa
     if (!isVisible()) return;
     stats_.PhotographShown();
     // Right after this paint has gone out, not inside it.
-    if (!musicStarted_) QTimer::singleShot(0, this, [this] { StartMusicOnce(); });
+    if (!music_.Started()) QTimer::singleShot(0, this, [this] { StartMusicOnce(); });
   };
-  Timer1.onTick = [this] { if (music_) music_->Timer1Tick(); };
-  Timer2.onTick = [this] { if (music_) music_->Timer2Tick(); };
+  Timer1.onTick = [this] { music_.Timer1Tick(); };
+  Timer2.onTick = [this] { music_.Timer2Tick(); };
   Timer3.onTick = [this] { WaveLoop(); };
   grabTick_.setInterval(kGrabTickMs);
   QObject::connect(&grabTick_, &QTimer::timeout, this,
                    [this] { b_.Platform().system.KeepSaverGrab(); });
-  if (music) music_ = music(b_, *this);
+  if (music) music_.Set(music(b_, *this));
 }
 
 TessalS::~TessalS() = default;
@@ -167,21 +167,18 @@ void TessalS::Load() {
 }
 
 void TessalS::StartMusicOnce() {
-  if (musicStarted_ || !Running_) return;
-  musicStarted_ = true;
-  Step([&] { if (music_) music_->MusicStart(); });
+  if (Running_) music_.StartOnce();
 }
 
 void TessalS::KeyDown(int virtualKey) {
-  if (MusicTakesKey(music_.get(), virtualKey)) return;
+  if (music_.TakesKey(virtualKey)) return;
   EndSaver();
 }
 
 void TessalS::MouseDown() { EndSaver(); }
 
 void TessalS::EndSaver() {
-  // Music that never started has nothing to stop.
-  EndSaverSteps(b_, musicStarted_ ? music_.get() : nullptr);
+  EndSaverSteps(b_, music_.ToStop());
   Running_ = false;
   Unload();
   b_.Platform().process.EndNow(0);  // only if the unload has not ended it

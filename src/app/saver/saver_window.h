@@ -16,7 +16,7 @@
 #include "ui/key_preview.h"
 #include "ui/picture_surface.h"
 #include "core/frame_stats.h"
-#include "app/saver/saver_music.h"
+#include "app/saver/saver_ending.h"
 #include "app/saver/saver_screen.h"
 #include "core/water_set.h"
 #include "core/wave_loop.h"
@@ -94,7 +94,7 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   FormTimer Timer2{200};
   FormTimer Timer3{1};
   KeyPreview keyPreview_;
-  std::unique_ptr<SaverMusic> music_;
+  SaverMusicRun music_;
   WaterSet waters_;
   std::unique_ptr<FramePacer> pacer_;
   std::unique_ptr<X11WindowGone> windowGone_;
@@ -104,7 +104,6 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   int twipsPerPixelX_ = 15;
   int twipsPerPixelY_ = 15;
   bool Running_ = false;
-  bool musicStarted_ = false;
   FrameStats stats_ = FrameStats::FromEnvironment();
 };
 

@@ -21,9 +21,9 @@ WaylandSaver::WaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connec
   input_.onButtonDown = [this] { MouseDown(); };
   input_.SetCapabilities(connection_->SeatCapabilities());
   connection_->onSeatCapabilities = [this](uint32_t caps) { input_.SetCapabilities(caps); };
-  Timer1.onTick = [this] { if (music_) music_->Timer1Tick(); };
-  Timer2.onTick = [this] { if (music_) music_->Timer2Tick(); };
-  if (music) music_ = music(b_, *this);
+  Timer1.onTick = [this] { music_.Timer1Tick(); };
+  Timer2.onTick = [this] { music_.Timer2Tick(); };
+  if (music) music_.Set(music(b_, *this));
 }
 
 WaylandSaver::~WaylandSaver() = default;
@@ -64,7 +64,7 @@ void WaylandSaver::Load() {
 
   // The music starts once a photograph is on the screen (a sound server or a CD drive
   // slow to answer must never keep the screen uncovered), or now with nothing to cover.
-  if (waters_.empty()) StartMusicOnce();
+  if (waters_.empty()) music_.StartOnce();
 
   notifier_ = new QSocketNotifier(connection_->Fd(), QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
@@ -83,7 +83,7 @@ void WaylandSaver::AddWater(WaylandOutput& output, std::optional<PixelImage> pho
                                              LandscapePixels, clock_);
   water->onPhotographShown = [this] {
     stats_.PhotographShown();
-    StartMusicOnce();
+    music_.StartOnce();
   };
   water->onFramePresented = [this] { stats_.FramePresented(); };
   const WaylandOutput* key = &output;
@@ -98,22 +98,15 @@ void WaylandSaver::RemoveWater(const WaylandOutput* output) {
   waters_.remove_if([&](const auto& w) { return &w->Output() == output; });
 }
 
-void WaylandSaver::StartMusicOnce() {
-  if (musicStarted_) return;
-  musicStarted_ = true;
-  Step([&] { if (music_) music_->MusicStart(); });
-}
-
 void WaylandSaver::KeyDown(int virtualKey) {
-  if (MusicTakesKey(music_.get(), virtualKey)) return;
+  if (music_.TakesKey(virtualKey)) return;
   EndSaver();
 }
 
 void WaylandSaver::MouseDown() { EndSaver(); }
 
 void WaylandSaver::EndSaver() {
-  // Music that never started has nothing to stop.
-  EndSaverSteps(b_, musicStarted_ ? music_.get() : nullptr);
+  EndSaverSteps(b_, music_.ToStop());
   stats_.Write();
   b_.Platform().process.EndNow(0);
 }

@@ -11,7 +11,7 @@
 
 #include "ui/form_timer.h"
 #include "core/frame_stats.h"
-#include "app/saver/saver_music.h"
+#include "app/saver/saver_ending.h"
 #include "wayland/output_water.h"
 #include "wayland/wayland_connection.h"
 #include "wayland/wayland_input.h"
@@ -47,7 +47,6 @@ class WaylandSaver final : public QObject, public SaverTimers {
  private:
   void AddWater(WaylandOutput& output, std::optional<PixelImage> photo);
   void RemoveWater(const WaylandOutput* output);
-  void StartMusicOnce();
   // The compositor has gone: nothing is left to draw on.
   void ConnectionLost();
 
@@ -58,9 +57,8 @@ class WaylandSaver final : public QObject, public SaverTimers {
   OutputClock clock_;
   FormTimer Timer1{1000};
   FormTimer Timer2{200};
-  std::unique_ptr<SaverMusic> music_;
+  SaverMusicRun music_;
   QSocketNotifier* notifier_ = nullptr;
-  bool musicStarted_ = false;
   FrameStats stats_ = FrameStats::FromEnvironment();
 };
 
