@@ -1,6 +1,6 @@
-// Frame composition with one water per 1920x1080 monitor side by side on one frame: the
-// wall time of a whole frame and the CPU of each water, so that several monitors can be
-// set against one measured in the same run.
+// Frame composition with one water per 1920x1080 monitor side by side on one frame, each
+// made as the saver makes it: the wall time of a whole frame and the CPU of each water,
+// so that several monitors can be set against one measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,7 +21,7 @@ void BM_MonitorsCompose(benchmark::State& state) {
   std::vector<std::unique_ptr<tessal::Water>> waters;
   for (int32_t m = 0; m < monitors; ++m) {
     const tessal::PixelRect area{m * w, 0, w, h};
-    waters.push_back(std::make_unique<tessal::Water>(area, tessal::SubView(photo, area)));
+    waters.push_back(tessal::Water::OfPhotograph(area, photo));
     waters.back()->BuildDistTable();
   }
   set.SetWaters(std::move(waters));

@@ -1,5 +1,6 @@
 #include "core/water.h"
 
+#include <cstring>
 #include <utility>
 
 namespace tessal {
@@ -28,11 +29,28 @@ void WaveClock::Start() {
 Water::Water(PixelRect area, ConstPixelView picture)
     : area_(area), picture_(picture), wave_(area.width, area.height) {}
 
-Water::Water(PixelRect area, std::vector<uint32_t> picture)
-    : area_(area), own_(std::move(picture)), wave_(area.width, area.height) {
-  if (!area_.Empty() &&
-      own_.size() == static_cast<size_t>(area_.width) * static_cast<size_t>(area_.height))
-    picture_ = ConstPixelView(own_.data(), area_.width, area_.height, area_.width);
+Water::Water(PixelRect area, const std::vector<uint32_t>& picture)
+    : area_(area), wave_(area.width, area.height) {
+  if (area_.Empty() ||
+      picture.size() != static_cast<size_t>(area_.width) * static_cast<size_t>(area_.height))
+    return;
+  own_ = PixelBuffer(picture.size());
+  if (own_.empty()) return;
+  std::memcpy(own_.data(), picture.data(), picture.size() * sizeof(uint32_t));
+  picture_ = ConstPixelView(own_.data(), area_.width, area_.height, area_.width);
+}
+
+std::unique_ptr<Water> Water::OfPhotograph(PixelRect area, const ConstPixelView& photo) {
+  const ConstPixelView part = SubView(photo, area);
+  auto water = std::make_unique<Water>(area, part);
+  if (!part.pixels || part.stride == part.width) return water;
+  PixelBuffer own(static_cast<size_t>(area.width) * static_cast<size_t>(area.height));
+  if (own.empty()) return water;  // no memory for a copy: the photograph in place
+  const PixelView to(own.data(), area.width, area.height, area.width);
+  BlockCopy(to, 0, 0, area.width, area.height, part, 0, 0);
+  water->own_ = std::move(own);
+  water->picture_ = ConstPixelView(water->own_.data(), area.width, area.height, area.width);
+  return water;
 }
 
 void Water::Follow(const WaveValues& clock) {

@@ -7,9 +7,11 @@
 // handed out by a compositor).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/block_copy.h"
+#include "core/pixel_buffer.h"
 #include "core/wave_loop.h"
 
 namespace tessal {
@@ -58,7 +60,13 @@ class Water {
   Water(PixelRect area, ConstPixelView picture);
   // The same with a picture of its own, rows of area.width pixels (a monitor that could
   // not be photographed); a vector of the wrong size leaves the water without a picture.
-  Water(PixelRect area, std::vector<uint32_t> picture);
+  Water(PixelRect area, const std::vector<uint32_t>& picture);
+  // A water of the part `area` of `photo` (the whole photograph, its top left the
+  // frame's). Where that part's rows follow one another in the photograph's memory the
+  // water reads them there; otherwise (a monitor beside another) it reads a copy of its
+  // own, because rows that skip the neighbour's pixels leave the processor's prefetcher
+  // behind at every row, about a fifth more time per frame.
+  static std::unique_ptr<Water> OfPhotograph(PixelRect area, const ConstPixelView& photo);
   Water(const Water&) = delete;
   Water& operator=(const Water&) = delete;
 
@@ -90,7 +98,7 @@ class Water {
 
  private:
   PixelRect area_;
-  std::vector<uint32_t> own_;
+  PixelBuffer own_;
   ConstPixelView picture_;
   WaveAnimation wave_;
 };

@@ -61,7 +61,7 @@ ModeScene::ModeScene(const QImage& photo, QSize size, const WaveSettings& settin
                                  master_.width(), master_.height(), master_.bytesPerLine() / 4);
   std::vector<std::unique_ptr<Water>> waters;
   for (const PixelRect& area : areas) {
-    waters.push_back(std::make_unique<Water>(area, SubView(photoView, area)));
+    waters.push_back(Water::OfPhotograph(area, photoView));
     // A table that cannot be built leaves every block at wave argument 0, as in the saver.
     waters.back()->BuildDistTable();
     waters.back()->Follow(clock.Values());

@@ -221,7 +221,7 @@ void TessalS::LayOutWaters(bool photographed) {
     }
     std::unique_ptr<Water> water;
     if (photographed) {
-      water = std::make_unique<Water>(area, SubView(master, area));
+      water = Water::OfPhotograph(area, master);
     } else {
       // A monitor that came while the screen is covered cannot be photographed.
       water = std::make_unique<Water>(area, LandscapePixels(area.width, area.height));

@@ -53,10 +53,37 @@ struct Desk {
   std::vector<uint32_t> photo, frame;
 };
 
+// A water made as the saver makes it.
 std::unique_ptr<Water> WaterOn(const Desk& d, PixelRect area) {
-  auto w = std::make_unique<Water>(area, SubView(d.Photo(), area));
+  auto w = Water::OfPhotograph(area, d.Photo());
   w->BuildDistTable();
   return w;
+}
+
+// A part whose rows lie one after another in the photograph is read in place (no second
+// copy of a whole screen); one beside another monitor gets a copy of exactly its pixels.
+TEST(Water, OfPhotographCopiesOnlyAPartWhoseRowsAreApart) {
+  const Desk d(480, 300);
+  struct Case {
+    PixelRect area;
+    bool copied;
+  };
+  for (const Case& c : {Case{{0, 0, 480, 300}, false}, Case{{0, 150, 480, 150}, false},
+                        Case{{280, 0, 200, 300}, true}, Case{{0, 20, 280, 260}, true}}) {
+    const auto w = Water::OfPhotograph(c.area, d.Photo());
+    const ConstPixelView p = w->Picture();
+    ASSERT_NE(p.pixels, nullptr);
+    EXPECT_EQ(w->OwnsPicture(), c.copied) << c.area.x << "," << c.area.y;
+    const bool inPhoto = p.pixels >= d.photo.data() && p.pixels < d.photo.data() + d.photo.size();
+    EXPECT_EQ(inPhoto, !c.copied);
+    ASSERT_EQ(p.width, c.area.width);
+    ASSERT_EQ(p.height, c.area.height);
+    for (int32_t y = 0; y < p.height; ++y)
+      for (int32_t x = 0; x < p.width; ++x)
+        ASSERT_EQ(p.pixels[y * p.stride + x], d.photo[size_t(c.area.y + y) * 480 + size_t(c.area.x + x)]);
+  }
+  // A part the photograph does not hold: no picture, as with a plain view of it.
+  EXPECT_EQ(Water::OfPhotograph({400, 0, 200, 300}, d.Photo())->Picture().pixels, nullptr);
 }
 
 // Each water is exactly a one-monitor saver of its own size: the same distances round
