@@ -28,6 +28,20 @@ print_frame_rate() {
   printf 'saver CPU per displayed frame (in process, whole run): %.3f ms\n' "$cpu_in"
 }
 
+# Usage: print_span_rate T0 T1 (wall-clock seconds, as `now` gives them): the frames the
+# saver presented in that span, its frames per second, and the longest wait between two
+# frames there (one refresh period when none was missed).
+print_span_rate() {
+  awk -v t0="$1" -v t1="$2" '$1 == "frame_at" && $2 >= t0 && $2 <= t1 {
+      if (n++ > 0 && $2 - last > gap) gap = $2 - last
+      last = $2
+    }
+    END {
+      printf "frames presented over the same span: %d, %.1f frames/s, longest gap %.1f ms\n",
+        n, n / (t1 - t0), gap * 1000
+    }' "$stats_file"
+}
+
 # Usage: print_cpu_over SECONDS SAVER_MS "SERVER NAME" SERVER_MS
 print_cpu_over() {
   printf 'saver CPU over %ss from /proc: %.0f ms (%.1f%% of one core), %.3f ms per frame at %.1f frames/s\n' \

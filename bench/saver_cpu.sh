@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The running saver on a virtual display of one or more 1920x1080 monitors side by side:
 # displayed frames per second, CPU time per displayed frame (in all, and each monitor's
-# composition), the wall time of a frame's composition, and the time from the process
-# start to the photograph on the screen and to the first moved frame.
+# composition), the wall time of a frame's composition, the frames of the steady span
+# alone with the longest gap between two (start-up and this script's own screenshots
+# stay out of it), and the time from the process start to the photograph on the screen
+# and to the first moved frame.
 #
 # The saver itself counts what it presents when TESSAL_FRAME_STATS names a file (written
 # as it ends); its CPU time is also read from /proc over the same span, and the X
@@ -69,10 +71,12 @@ for _ in $(seq 2000); do
 done
 
 # The steady run: CPU of the saver and of the X server over `secs` seconds.
+span0=$(now)
 s0=$(cputicks "$pid")
 x0=$(cputicks "$TESSAL_XVFB_PID")
 sleep "$secs"
 s1=$(cputicks "$pid")
+span1=$(now)
 x1=$(cputicks "$TESSAL_XVFB_PID")
 xdotool key space
 wait "$pid" || true
@@ -87,6 +91,7 @@ done
 printf 'wall time of a frame'"'"'s composition (all monitors): %.3f ms\n' \
   "$(echo "$(val compose_wall) * 1000 / $composed" | bc -l)"
 print_cpu_over "$secs" "$(tick_ms "$s0" "$s1")" "X server" "$(tick_ms "$x0" "$x1")"
+print_span_rate "$span0" "$span1"
 print_start_times "$start"
 [[ -n $mapped ]] && printf 'start to window mapped (xdotool poll): <= %.0f ms\n' "$(ms "$mapped" "$start")"
 [[ -n $moved_by ]] && printf 'start to first moved screenshot: between %.0f and %.0f ms\n' \

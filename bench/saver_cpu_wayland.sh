@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The running saver on a headless sway output of 1920x1080 (software rendering): displayed
-# frames per second, CPU time per displayed frame, and the time from the process start to
+# frames per second (also over the steady span alone, with the longest gap between two
+# frames there), CPU time per displayed frame, and the time from the process start to
 # the photograph on the screen (the compositor's first frame callback after it) and to the
 # first moved frame. The sibling of saver_cpu.sh, which measures the same on Xvfb.
 #
@@ -32,15 +33,18 @@ done
 start=$(now)
 TESSAL_FRAME_STATS=$work/stats "$work/tessal" /s & pid=$!
 sleep 2
+span0=$(now)
 s0=$(cputicks "$pid")
 w0=$(cputicks "$TESSAL_SWAY_PID")
 sleep "$secs"
 s1=$(cputicks "$pid")
+span1=$(now)
 w1=$(cputicks "$TESSAL_SWAY_PID")
 wtype -s 300 x
 wait "$pid" || true
 read_frame_figures "$work/stats"
 print_frame_rate
 print_cpu_over "$secs" "$(tick_ms "$s0" "$s1")" "compositor" "$(tick_ms "$w0" "$w1")"
+print_span_rate "$span0" "$span1"
 print_start_times "$start"
 exit 0

@@ -33,6 +33,7 @@ void FrameStats::FramePresented() {
   if (!On()) return;
   lastFrame_ = ClockSeconds(CLOCK_MONOTONIC);
   cpuLastFrame_ = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  if (frameTimes_.size() < kMaxFrameTimes) frameTimes_.push_back(lastFrame_);
   if (frames_++ == 0) {
     firstFrame_ = lastFrame_;
     cpuFirstFrame_ = cpuLastFrame_;
@@ -56,6 +57,7 @@ bool FrameStats::Write(const ComposeStats* compose) const {
     for (size_t i = 0; i < compose->cpuSeconds.size(); ++i)
       std::fprintf(f, "compose_cpu_%zu %.6f\n", i + 1, compose->cpuSeconds[i]);
   }
+  for (const double t : frameTimes_) std::fprintf(f, "frame_at %.6f\n", Wall(t));
   return std::fclose(f) == 0;
 }
 

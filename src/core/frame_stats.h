@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace tessal {
 
@@ -31,10 +32,13 @@ class FrameStats {
   // seconds of this process), with the composition's own counts when given (its wall
   // time and the CPU of each monitor's water). The times are measured on the monotonic
   // clock from the moment the object was made, so a step of the wall clock does not bend
-  // the intervals between them. False when off or the file cannot be written.
+  // the intervals between them. Each presented frame's time follows as a "frame_at" line
+  // (the first kMaxFrameTimes of them), so a script can count the frames of any span of
+  // its own. False when off or the file cannot be written.
   bool Write(const ComposeStats* compose = nullptr) const;
 
   int64_t Frames() const { return frames_; }
+  static constexpr size_t kMaxFrameTimes = size_t{1} << 20;  // over four hours at 60 Hz
 
  private:
   // Seconds since the epoch at the monotonic time t.
@@ -45,6 +49,7 @@ class FrameStats {
   double shown_ = 0, firstFrame_ = 0, lastFrame_ = 0;
   double cpuFirstFrame_ = 0, cpuLastFrame_ = 0;
   int64_t frames_ = 0;
+  std::vector<double> frameTimes_;  // monotonic
 };
 
 }  // namespace tessal

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -49,6 +50,16 @@ TEST(FrameStats, WritesWallClockTimesWithTrueIntervals) {
   EXPECT_GE(f["last_frame"] - f["first_frame"], 0.045);
   EXPECT_LT(f["last_frame"] - f["first_frame"], 5.0);
   EXPECT_LE(f["cpu_at_first_frame"], f["cpu_at_last_frame"]);
+  // Every frame's own time, for a script counting the frames of its own span.
+  std::ifstream in(path);
+  std::vector<double> at;
+  std::string name;
+  double value;
+  while (in >> name >> value)
+    if (name == "frame_at") at.push_back(value);
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_DOUBLE_EQ(at[0], f["first_frame"]);
+  EXPECT_DOUBLE_EQ(at[1], f["last_frame"]);
 
   FrameStats idle(path.string());
   ASSERT_TRUE(idle.Write());
