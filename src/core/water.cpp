@@ -46,7 +46,7 @@ std::unique_ptr<Water> Water::OfPhotograph(PixelRect area, const ConstPixelView&
   if (!part.pixels || part.stride == part.width) return water;
   PixelBuffer own(static_cast<size_t>(area.width) * static_cast<size_t>(area.height));
   if (own.empty()) return water;  // no memory for a copy: the photograph in place
-  const PixelView to(own.data(), area.width, area.height, area.width);
+  const PixelView to{own.data(), area.width, area.height, area.width};
   BlockCopy(to, 0, 0, area.width, area.height, part, 0, 0);
   water->own_ = std::move(own);
   water->picture_ = ConstPixelView(water->own_.data(), area.width, area.height, area.width);
