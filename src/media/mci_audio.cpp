@@ -71,10 +71,21 @@ void CloseSubsystem() {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
+// SDL's audio and the mixer are one state for the whole process: an Audio's worker has
+// them from its first driver call until it has closed them again. The worker of an Audio
+// that is gone may still be closing (it outlives its Audio while a driver call hangs);
+// without this a newer Audio's open would be undone by that close. Never destroyed, so a
+// worker still waiting at the program's end waits on a live mutex.
+std::mutex& DriverMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+
 // Opens what is asked for, one step at a time, with the lock released during each
 // driver call; ends when the Audio is gone, closing what it opened.
 void Worker(std::shared_ptr<Audio::Shared> s) {
   using State = Audio::State;
+  std::unique_lock driver(DriverMutex(), std::defer_lock);
   std::unique_lock lk(s->m);
   const auto settle = [&](bool ready) {
     for (Audio::Listener* l : s->listeners) l->OutputSettled(ready);
@@ -86,6 +97,12 @@ void Worker(std::shared_ptr<Audio::Shared> s) {
     });
     if (s->abandoned) break;
     s->workerBusy = true;
+    if (!driver.owns_lock()) {
+      lk.unlock();
+      driver.lock();
+      lk.lock();
+      if (s->abandoned) break;  // nothing opened yet: nothing to close
+    }
     if (s->subsystem == State::Opening) {
       lk.unlock();
       QuietAudioLibraries();

@@ -247,9 +247,11 @@ void Publish(CdAudio::Shared& s, const Drive& d) {
 // The drive thread of one session: opens the drive, then reads what is asked for and
 // looks at the idle drive now and then, until its session is over.
 // `opened`: a drive already opened and published by the caller (an image); null for a
-// drive this thread opens itself.
-void DriveMain(std::shared_ptr<CdAudio::Shared> s, uint64_t session, std::unique_ptr<Drive> opened,
-               std::string source, SectorSourceWrap wrap) {
+// drive this thread opens itself. `served`: the play count when the session began; a play
+// asked for since then is read even when it came before this thread first ran (an image
+// can be played the moment its open answers).
+void DriveMain(std::shared_ptr<CdAudio::Shared> s, uint64_t session, uint64_t served,
+               std::unique_ptr<Drive> opened, std::string source, SectorSourceWrap wrap) {
   const bool mine = opened == nullptr;
   if (mine) opened = std::make_unique<Drive>(std::move(source), std::move(wrap));
   Drive& drive = *opened;
@@ -264,7 +266,6 @@ void DriveMain(std::shared_ptr<CdAudio::Shared> s, uint64_t session, std::unique
     s->cv.notify_all();
   }
   if (error != 0) return;
-  uint64_t served = s->playGen;
   auto lastLook = std::chrono::steady_clock::now();
   while (current()) {
     s->cv.wait_until(lk, lastLook + kMediaLook,
@@ -324,10 +325,11 @@ CdAudio::~CdAudio() {
 
 uint32_t CdAudio::Open() {
   if (open_) return kDeviceOpen;
-  uint64_t session = 0;
+  uint64_t session = 0, playsBefore = 0;
   {
     std::lock_guard lock(s_->m);
     session = ++s_->session;
+    playsBefore = s_->playGen;
     s_->settled = false;
     s_->openError = 0;
     s_->tracks.clear();
@@ -344,7 +346,7 @@ uint32_t CdAudio::Open() {
     s_->settled = true;
     Publish(*s_, *image);
   }
-  std::thread(DriveMain, s_, session, std::move(image), source_, wrap_).detach();
+  std::thread(DriveMain, s_, session, playsBefore, std::move(image), source_, wrap_).detach();
   open_ = true;
   format_ = TimeFormat::Msf;
   mode_ = CdMode::Stopped;
