@@ -280,6 +280,18 @@ TEST_F(Media, PlayARangeStopsAtItsEnd) {
   EXPECT_TRUE(AllZero(rec.constData() + at + tracks[1].size(), rec.size() - at - tracks[1].size()));
 }
 
+// An image's open answers at once: a play sent straight after it, before the drive thread
+// has first run, is still read and ends.
+TEST_F(Media, PlayRightAfterTheOpenIsRead) {
+  MakeDisc();
+  for (int i = 0; i < 10; ++i) {  // a reopen is a new drive thread each time
+    ASSERT_EQ(Send("open cdaudio"), 0u);
+    ASSERT_EQ(Send("play cdaudio from 00:03:00 to 00:03:05"), 0u);
+    ASSERT_TRUE(WaitForMode("cdaudio", "stopped", 5000)) << "round " << i;
+    ASSERT_EQ(Send("close cdaudio"), 0u);
+  }
+}
+
 TEST_F(Media, StopHoldsThePositionAndPlayGoesOnFromIt) {
   MakeDisc();
   Send("open cdaudio");
