@@ -8,6 +8,22 @@ cputicks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # CPU milliseconds between two tick counts.
 tick_ms() { echo "($2 - $1) * 1000 / $ticks" | bc -l; }
 
+# Usage: steady_span SECONDS SAVER_PID SERVER_PID: waits SECONDS and sets span0 and span1
+# (wall-clock seconds at its ends), saver_ms and server_ms (CPU milliseconds in between).
+# shellcheck disable=SC2034  # the sourcing script reads what it sets
+steady_span() {
+  local s0 x0 s1 x1
+  span0=$(now)
+  s0=$(cputicks "$2")
+  x0=$(cputicks "$3")
+  sleep "$1"
+  s1=$(cputicks "$2")
+  span1=$(now)
+  x1=$(cputicks "$3")
+  saver_ms=$(tick_ms "$s0" "$s1")
+  server_ms=$(tick_ms "$x0" "$x1")
+}
+
 # Reads the saver's figures file; fails when it holds fewer than two frames.
 # Sets frames, first, last, shown, fps and cpu_in; `val KEY` reads any other entry.
 read_frame_figures() {

@@ -71,13 +71,7 @@ for _ in $(seq 2000); do
 done
 
 # The steady run: CPU of the saver and of the X server over `secs` seconds.
-span0=$(now)
-s0=$(cputicks "$pid")
-x0=$(cputicks "$TESSAL_XVFB_PID")
-sleep "$secs"
-s1=$(cputicks "$pid")
-span1=$(now)
-x1=$(cputicks "$TESSAL_XVFB_PID")
+steady_span "$secs" "$pid" "$TESSAL_XVFB_PID"
 xdotool key space
 wait "$pid" || true
 read_frame_figures "$work/stats"
@@ -90,7 +84,7 @@ for ((i = 1; i <= $(val monitors); i++)); do
 done
 printf 'wall time of a frame'"'"'s composition (all monitors): %.3f ms\n' \
   "$(echo "$(val compose_wall) * 1000 / $composed" | bc -l)"
-print_cpu_over "$secs" "$(tick_ms "$s0" "$s1")" "X server" "$(tick_ms "$x0" "$x1")"
+print_cpu_over "$secs" "$saver_ms" "X server" "$server_ms"
 print_span_rate "$span0" "$span1"
 print_start_times "$start"
 [[ -n $mapped ]] && printf 'start to window mapped (xdotool poll): <= %.0f ms\n' "$(ms "$mapped" "$start")"

@@ -33,18 +33,12 @@ done
 start=$(now)
 TESSAL_FRAME_STATS=$work/stats "$work/tessal" /s & pid=$!
 sleep 2
-span0=$(now)
-s0=$(cputicks "$pid")
-w0=$(cputicks "$TESSAL_SWAY_PID")
-sleep "$secs"
-s1=$(cputicks "$pid")
-span1=$(now)
-w1=$(cputicks "$TESSAL_SWAY_PID")
+steady_span "$secs" "$pid" "$TESSAL_SWAY_PID"
 wtype -s 300 x
 wait "$pid" || true
 read_frame_figures "$work/stats"
 print_frame_rate
-print_cpu_over "$secs" "$(tick_ms "$s0" "$s1")" "compositor" "$(tick_ms "$w0" "$w1")"
+print_cpu_over "$secs" "$saver_ms" "compositor" "$server_ms"
 print_span_rate "$span0" "$span1"
 print_start_times "$start"
 exit 0
