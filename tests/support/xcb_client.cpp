@@ -136,13 +136,17 @@ void XClient::SendDeleteWindow(xcb_window_t w) {
   Sync();  // done by the server before anything the caller does next
 }
 
-uint8_t XClient::TryGrabKeyboard() {
+uint8_t XClient::GrabKeyboard() {
   const XcbReply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(
       c_,
       xcb_grab_keyboard(c_, 0, screen_->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
                         XCB_GRAB_MODE_ASYNC),
       nullptr));
-  const uint8_t status = r ? r->status : 255;
+  return r ? r->status : 255;
+}
+
+uint8_t XClient::TryGrabKeyboard() {
+  const uint8_t status = GrabKeyboard();
   if (status == XCB_GRAB_STATUS_SUCCESS) {
     xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
     Sync();
@@ -150,14 +154,7 @@ uint8_t XClient::TryGrabKeyboard() {
   return status;
 }
 
-bool XClient::HoldKeyboard() {
-  const XcbReply<xcb_grab_keyboard_reply_t> r(xcb_grab_keyboard_reply(
-      c_,
-      xcb_grab_keyboard(c_, 0, screen_->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                        XCB_GRAB_MODE_ASYNC),
-      nullptr));
-  return r && r->status == XCB_GRAB_STATUS_SUCCESS;
-}
+bool XClient::HoldKeyboard() { return GrabKeyboard() == XCB_GRAB_STATUS_SUCCESS; }
 
 void XClient::UngrabKeyboard() {
   xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);

@@ -64,6 +64,8 @@ class XClient {
   void Sync();
 
  private:
+  // One keyboard grab on the root window: the server's status, 255 without an answer.
+  uint8_t GrabKeyboard();
   xcb_connection_t* c_;
   xcb_screen_t* screen_ = nullptr;
 };
