@@ -14,7 +14,7 @@
 set -euo pipefail
 
 runtime=(
-  libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n
+  libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-wayland qt6-translations-l10n
   libxcb1 libxcb-shm0 libxcb-randr0 libxcb-xinerama0 libwayland-client0 libxkbcommon0
   libsdl2-2.0-0 libsdl2-mixer-2.0-0 libmpg123-0 libcdio19 libcdio-cdda2 libcdio-paranoia2 libgif7
   fonts-ipafont-gothic xdg-utils
@@ -77,8 +77,10 @@ esac
 if [[ $(id -u) -eq 0 ]]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another install running beside this one (a second checkout's make) holds dpkg's
+  # lock: wait for it rather than fail.
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+  apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "Tessal needs these Debian packages. Install them with:" >&2
   echo "  sudo apt-get install ${missing[*]}" >&2
