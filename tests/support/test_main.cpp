@@ -1,5 +1,6 @@
 // main() of every test program: a QApplication exists before any test runs. Unit
-// tests run on the offscreen platform unless the environment chooses another.
+// tests run on the offscreen platform unless the environment chooses another. A run
+// whose cases all skipped ends with 77, which ctest shows as skipped, not passed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,5 +15,8 @@ int main(int argc, char** argv) {
   tessal::InitResources();
   tessal::InstallFontSubstitutions();
   ::testing::InitGoogleMock(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+  if (failed == 0 && run.successful_test_count() == 0 && run.skipped_test_count() > 0) return 77;
+  return failed;
 }
