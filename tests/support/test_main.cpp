@@ -9,8 +9,22 @@
 #include "ui/fonts.h"
 #include "resources_init.h"
 
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// The offscreen platform has no stacking order and says so on every raise() of a shown
+// window: a line per saver the unit tests open, nothing a test looks at.
+void Filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message == QLatin1String("This plugin does not support raise()")) return;
+  qtHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qtHandler = qInstallMessageHandler(Filter);
   QApplication app(argc, argv);
   tessal::InitResources();
   tessal::InstallFontSubstitutions();
