@@ -37,6 +37,7 @@ const QPoint kSoundFile(26 + 36 + 30, 26 + 68 + 6);  // the "MP3、WAV" label
 const QPoint kOk(284 + 40, 336 + 12);
 const QPoint kCancel(200 + 40, 336 + 12);
 const QPoint kFirstFileRow(150, 71);
+const QRect kFileName(100, 121, 244, 14);  // the chosen file's name, under the buttons
 
 const QString kDialog = QString::fromUtf8("Tessalの設定");
 const QString kChooser = QString::fromUtf8("ﾌｧｲﾙを開く");
@@ -150,6 +151,7 @@ class KeptE2E : public ::testing::Test {
   // unreliably), or the only file of its folder clicked in its list, as a user picks it.
   void Choose(const QString& path, bool typed) {
     Xdo({"mousemove", "5", "5"});
+    const QImage nameBefore = GrabWindow(window).copy(kFileName);
     Click(kChooseButton);
     const unsigned long chooser = WaitForShown(kChooser, 10000);
     ASSERT_NE(chooser, 0u);
@@ -162,6 +164,10 @@ class KeptE2E : public ::testing::Test {
       Xdo({"key", "Return"});
     }
     ASSERT_TRUE(WaitForWindowGone(kChooser, 10000)) << "the file chooser stayed open";
+    // The dialog takes clicks again once the chooser's call has returned: it then shows
+    // the name (until then the chooser's modality may still hold them).
+    ASSERT_TRUE(WaitUntil([&] { return GrabWindow(window).copy(kFileName) != nameBefore; }, 10000))
+        << "the chosen name never showed";
     ASSERT_TRUE(WaitForFocus(window, 10000)) << "the keyboard did not come back to the dialog";
   }
 
