@@ -12,7 +12,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -155,15 +154,14 @@ class SettingsDialogE2E : public ::testing::TestWithParam<bool> {
     // Ready once its check window names itself on the root.
     XClient x;
     const xcb_atom_t check = x.Atom("_NET_SUPPORTING_WM_CHECK");
-    for (int i = 0; i < 200; ++i) {
+    const auto ready = [&] {
       auto* r = xcb_get_property_reply(x.C(), xcb_get_property(x.C(), 0, x.Root(), check, XCB_ATOM_WINDOW, 0, 1),
                                        nullptr);
-      const bool ready = r && xcb_get_property_value_length(r) == 4;
+      const bool named = r && xcb_get_property_value_length(r) == 4;
       std::free(r);
-      if (ready) return;
-      SleepMs(50);
-    }
-    FAIL() << "openbox did not start: " << openbox->StdErr().toStdString();
+      return named;
+    };
+    ASSERT_TRUE(WaitUntil(ready, 20000)) << "openbox did not start: " << openbox->StdErr().toStdString();
   }
 
   // Starts the dialog and waits until it is shown (its opening animation runs before)

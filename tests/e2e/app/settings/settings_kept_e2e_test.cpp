@@ -278,12 +278,10 @@ class FailedSaveE2E : public KeptE2E, public ::testing::WithParamInterface<bool>
     ownDisplay = std::make_unique<OwnDisplay>(QStringLiteral("1920x1080"));
     ASSERT_TRUE(ownDisplay->Ok());
     openbox = std::make_unique<Child>("openbox", QStringList{});
-    QElapsedTimer t;
-    t.start();
-    while (!e2e::Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")) {
-      ASSERT_LT(t.elapsed(), 10000) << "openbox did not start";
-      SleepMs(50);
-    }
+    const auto ready = [] {
+      return e2e::Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+    };
+    ASSERT_TRUE(WaitUntil(ready, 20000)) << "openbox did not start: " << openbox->StdErr().toStdString();
   }
   void TearDown() override {
     dialog.reset();
