@@ -15,7 +15,7 @@
 #include "x11/mode_canvas.h"
 #include "ui/event_pump.h"
 #include "ui/frame_pacer.h"
-#include "core/ini_profile.h"
+#include "core/ini_text.h"
 #include "x11/linux_process.h"
 #include "x11/cursor.h"
 #include "x11/saver_flags.h"

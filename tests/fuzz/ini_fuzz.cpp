@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/ini_profile.h"
+#include "core/ini_text.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "core/cp932.h"
 #include "core/dialog_logic.h"
 #include "core/exact_ansi.h"
-#include "core/ini_profile.h"
-#include "core/settings_place.h"
+#include "core/ini_text.h"
+#include "posix/settings_place.h"
 #include "doubles/startup_fixture.h"
 
 namespace tessal::test {

@@ -1,4 +1,4 @@
-#include "core/ini_profile.h"
+#include "core/ini_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
