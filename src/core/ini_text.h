@@ -1,13 +1,11 @@
 #pragma once
-// The settings file: an INI reader and writer on code page 932 bytes, or on UTF-8 where
-// the file is UTF-8. The text logic (namespace ini) is plain C++ on byte strings so it
-// can be fuzzed and tested directly; IniProfile adds the file system.
+// The INI text of the settings file: finding and setting a key in code page 932 bytes,
+// or in UTF-8 where the file is UTF-8. Plain C++ on byte strings, so it can be fuzzed
+// and tested directly; core/ini_profile.h puts it on a file.
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/profile.h"
 
 namespace tessal {
 
@@ -41,29 +39,5 @@ std::optional<std::string> SetValue(std::string_view content, std::string_view s
                                     Encoding e = Encoding::kCp932);
 
 }  // namespace ini
-
-// Whether this user may write the file: it exists, has a write bit (a file without one
-// is read-only to everyone, root included) and the system grants the write.
-bool CanWrite(const std::string& path);
-
-// Removes the temporary files of saves in `folder` whose process no longer exists
-// (a save killed half-way), our own files only.
-void RemoveStaleTemporaries(const std::string& folder);
-
-// The real profile functions on a file on disk. A UTF-8 file is read in UTF-8 (values
-// code page 932 cannot hold come back in the marked form of common/exact_ansi.h) and
-// written back in UTF-8; other files, and new ones, are code page 932.
-class IniProfile : public Profile {
- public:
-  std::string GetPrivateProfileStringA(std::string_view section, std::string_view key,
-                                       std::string_view fallback, size_t size,
-                                       std::string_view path) override;
-  // A writable file in a writable folder is replaced atomically (temporary file, fsync,
-  // rename); one in a folder that takes no new file, or another user's, is written
-  // over in place; a read-only or unreadable file is left alone. A missing folder is
-  // not created. False with errno set when nothing was written.
-  bool WritePrivateProfileStringA(std::string_view section, std::string_view key,
-                                  std::string_view value, std::string_view path) override;
-};
 
 }  // namespace tessal

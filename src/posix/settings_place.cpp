@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "core/ini_text.h"
+#include "posix/posix_file_store.h"
 
 namespace tessal {
 

@@ -20,7 +20,8 @@
 #include "core/cp932.h"
 #include "core/dialog_logic.h"
 #include "core/exact_ansi.h"
-#include "core/ini_text.h"
+#include "core/ini_profile.h"
+#include "posix/posix_file_store.h"
 #include "posix/settings_place.h"
 #include "doubles/startup_fixture.h"
 
@@ -68,7 +69,8 @@ struct FileFixture {
   FakeWindows windows{log};
   FakeSystem system{log};
   FakeCursor cursor{log};
-  IniProfile profile;
+  PosixFileStore files;
+  IniProfile profile{files};
   FakeProcess process{log};
   TessalB b{{windows, system, cursor, profile, process}};
 
@@ -229,7 +231,8 @@ TEST(SettingsFile, AFolderThatCannotBeWrittenLosesNothing) {
   ASSERT_EQ(::chmod(f.dir.path().toUtf8().constData(), 0555), 0);
   const std::string ini = f.Ini();
   const int written = Unprivileged([&] {
-    IniProfile profile;
+    PosixFileStore files;
+    IniProfile profile(files);
     return profile.WritePrivateProfileStringA("Section", kSwell, " 20", ini) ? 1 : 0;
   });
   ::chmod(f.dir.path().toUtf8().constData(), 0700);
@@ -241,7 +244,8 @@ TEST(SettingsFile, AFolderThatCannotBeWrittenLosesNothing) {
 TEST(SettingsFile, AMissingFolderIsNotCreated) {
   FileFixture f;
   const std::string ini = f.dir.path().toStdString() + "/gone/Tessal.ini";
-  IniProfile profile;
+  PosixFileStore files;
+    IniProfile profile(files);
   EXPECT_FALSE(profile.WritePrivateProfileStringA("Section", "k", "v", ini));
   EXPECT_TRUE(f.Entries().empty());
 }
@@ -438,7 +442,8 @@ TEST(SettingsFile, AFailedWriteGivesItsReasonAndKeepsTheFile) {
     const std::string before = ReadBytes(ini);
     QStringList entries = QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
     const int error = Unprivileged([&] {
-      IniProfile profile;
+      PosixFileStore files;
+    IniProfile profile(files);
       errno = 0;
       if (profile.WritePrivateProfileStringA("Section", "BGM\xCC\xA7\xB2\xD9", "/a/much/longer/path/than/before.mp3", ini)) return 0;
       return errno;
@@ -461,7 +466,8 @@ TEST(SettingsFile, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
   const std::string ini = f.Ini();
   for (const char* value : {"/a/longer/path/than/the/one/before.mp3", ""}) {
     const int written = Unprivileged([&] {
-      IniProfile profile;
+      PosixFileStore files;
+    IniProfile profile(files);
       return profile.WritePrivateProfileStringA("Section", "BGM\xCC\xA7\xB2\xD9", value, ini) ? 0 : errno;
     });
     EXPECT_EQ(written, 0) << std::strerror(written);
