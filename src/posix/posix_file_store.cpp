@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -19,6 +22,19 @@ namespace {
 constexpr std::string_view kTempPrefix = ".Tessal.ini.";
 // Links followed before giving up, as the kernel does.
 constexpr int kMaxLinks = 40;
+// A file changed less than this ago may be in the middle of another program's write.
+constexpr auto kSettle = std::chrono::milliseconds(30);
+// How long a read waits for a file that keeps changing before taking what it has.
+constexpr auto kSettleLimit = std::chrono::seconds(2);
+
+bool ChangedJustNow(const struct stat& st) {
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t ago = (static_cast<int64_t>(now.tv_sec) - st.st_ctim.tv_sec) * 1000000000 +
+                      (now.tv_nsec - st.st_ctim.tv_nsec);
+  const int64_t settle = std::chrono::nanoseconds(kSettle).count();
+  return ago < settle && ago > -settle;
+}
 
 FileStamp StampOf(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
@@ -240,8 +256,11 @@ FileRead PosixFileStore::Read(const std::string& path, size_t limit) {
     r.error = errno;
     return r;
   }
-  // A file read while another program rewrites it is read again until it holds still.
-  for (int attempt = 0;; ++attempt) {
+  // A file read while another program rewrites it is read again until it holds still:
+  // the same version before and after the read, and, where it changed a moment ago, still
+  // the same a little later (a writer may pause half-way, which no stamp shows).
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
     struct stat before {}, after {};
     if (::fstat(fd, &before) != 0) r.error = errno;
     else if (!S_ISREG(before.st_mode)) r.error = NotRegular(before);
@@ -251,9 +270,13 @@ FileRead PosixFileStore::Read(const std::string& path, size_t limit) {
     if (r.error == 0 && ::fstat(fd, &after) != 0) r.error = errno;
     if (r.error != 0) break;
     r.stamp = StampOf(after);
-    if ((StampOf(before) == r.stamp && static_cast<int64_t>(r.bytes.size()) == r.stamp.size) ||
-        attempt == 16)
-      break;
+    const bool still = StampOf(before) == r.stamp &&
+                       static_cast<int64_t>(r.bytes.size()) == r.stamp.size;
+    if (std::chrono::steady_clock::now() - start > kSettleLimit) break;
+    if (!still) continue;
+    if (!ChangedJustNow(after)) break;
+    std::this_thread::sleep_for(kSettle);
+    if (::fstat(fd, &after) == 0 && StampOf(after) == r.stamp) break;
   }
   ::close(fd);
   if (r.error) r.bytes.clear();

@@ -23,6 +23,7 @@
 #include "core/ini_profile.h"
 #include "posix/posix_file_store.h"
 #include "posix/settings_place.h"
+#include "disk_files.h"
 #include "doubles/startup_fixture.h"
 
 namespace tessal::test {
@@ -37,30 +38,6 @@ const std::string kWindowsExample =
     "BGM\x8B\xE6\x95\xAA= 1\r\n"
     "BGM\xD8\xCB\xDF\xB0\xC4= 3\r\n"
     "BGM\xCC\xA7\xB2\xD9=C:\\Music\\wave.mp3\r\n";
-
-// The bytes of a regular file ("<none>" for anything else: a FIFO must not hang the
-// test), written and read with the very bytes of the name.
-std::string ReadBytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (fd >= 0) ::close(fd);
-    return "<none>";
-  }
-  std::string out;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
-  ::close(fd);
-  return out;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0) << path;
-  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  ::close(fd);
-}
 
 // A TessalB whose settings file is Tessal.ini in a fresh folder, on the real profile.
 struct FileFixture {
@@ -208,20 +185,6 @@ TEST(SettingsFile, KeepsTheFilesPermissionsAndALinkStaysALink) {
   ASSERT_EQ(::stat(real.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_NE(ReadBytes(real).find(kKind + "= 0\r\n"), std::string::npos);
-}
-
-// Runs fn without the right to write where only root may: as the user nobody when the
-// tests run as root (root writes anywhere), else as ourselves. fn's result is returned.
-int Unprivileged(const std::function<int()>& fn) {
-  if (::geteuid() != 0) return fn();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
-    ::_exit(fn());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
 }
 
 TEST(SettingsFile, AFolderThatCannotBeWrittenLosesNothing) {
