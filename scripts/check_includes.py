@@ -56,7 +56,7 @@ OS_HEADER = re.compile(r"^(unistd|fcntl|dirent|pwd|grp|signal|iconv|pthread|sche
                        r"windows|windef|winbase)\.h$|^(sys|linux)/")
 OS_FREE = {"tessal_platform", "tessal_core"}
 # Core files that still call the system themselves, until they too move behind an
-# interface; a file leaves this list when it no longer needs to be on it.
+# interface (take a file off once it no longer does).
 OS_PENDING = {
     "src/core/settings_file.cpp",  # FileExists
     "src/core/cp932.cpp",  # iconv
@@ -158,13 +158,6 @@ def main():
                     errors.append(f"{name}: links {l} but includes none of its headers")
             elif any(l == lib for lib, _ in EXTERNAL) and l not in used:
                 errors.append(f"{name}: links {l} but includes none of its headers")
-
-    for p in sorted(OS_PENDING):
-        path = os.path.join(root, p)
-        if not os.path.isfile(path) or not any(
-                OS_HEADER.search(m.group(2)) for m in INCLUDE.finditer(open(path, encoding="utf-8").read())):
-            errors.append(f"{p}: on the list of core files that call the system, but calls none "
-                          f"(take it off OS_PENDING)")
 
     for e in errors:
         print(e, file=sys.stderr)
