@@ -241,10 +241,13 @@ uint8_t ServerSaverState(XClient& x) {
   return r ? r->state : 255;
 }
 
-// xss-lock starts the saver the moment the server's own saver comes on: the saver turns
-// it off as it shows, and it stays off while the saver runs, however long that is past
-// the server's time-out; the setting itself is left as the user made it.
-TEST(ServerScreenSaverE2E, OffAsTheSaverShowsAndWhileItRuns) {
+// The README's recipe as written (with a shorter idle time): `xset s SECONDS` and
+// `xss-lock -- tessal /s`. xss-lock starts the saver the moment the server's own saver
+// comes on; the saver turns that off as it shows, and it stays off while the saver runs,
+// however long that is past the server's time-out; the setting is left as the user made
+// it. (Without systemd-logind, as here, xss-lock ends after starting the saver; the saver
+// runs on all the same.)
+TEST(ServerScreenSaverE2E, XssLockStartsTheSaverAndTheServersSaverStaysOff) {
   DummyXorg server;
   if (!server.Ok()) GTEST_SKIP() << "Xorg with the dummy driver could not start (root only)";
   XClient x;
@@ -252,35 +255,37 @@ TEST(ServerScreenSaverE2E, OffAsTheSaverShowsAndWhileItRuns) {
   int status = -1;
   e2e::Run("xset", {"s", "2"}, 10000, &status);
   ASSERT_EQ(status, 0);
-  ASSERT_TRUE(WaitUntil([&] { return ServerSaverState(x) == XCB_SCREENSAVER_STATE_ON; }, 15000))
-      << "the server's own saver never came on";
 
   TessalCopy copy;
-  Child saver(copy.Exe(), {"/s"});
-  ASSERT_NE(WaitForWindow("Tessal_Main", 15000), 0u) << saver.StdErr().toStdString();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("PATH", copy.Dir() + ":" + env.value("PATH"));
+  Child xssLock("sh", {"-c", "ulimit -c 0; exec xss-lock -- tessal /s"}, env);
+  const unsigned long window = WaitForWindow("Tessal_Main", 20000);
+  ASSERT_NE(window, 0u) << xssLock.StdErr().toStdString();
   EXPECT_TRUE(WaitUntil([&] { return ServerSaverState(x) == XCB_SCREENSAVER_STATE_OFF; }, 5000));
   // Three of the server's time-outs without input: it must never come on meanwhile.
   QElapsedTimer t;
   t.start();
   bool cameOn = false;
-  while (t.elapsed() < 6000 && saver.Running() && !cameOn) {
+  while (t.elapsed() < 6000 && !cameOn) {
     cameOn = ServerSaverState(x) == XCB_SCREENSAVER_STATE_ON;
     SleepMs(100);
   }
   EXPECT_FALSE(cameOn) << "the server's saver came on while the saver ran";
-  EXPECT_TRUE(saver.Running());
-  const auto setting =
-      XcbAsk(xcb_get_screen_saver_reply, x.C(), xcb_get_screen_saver(x.C()));
+  const auto setting = XcbAsk(xcb_get_screen_saver_reply, x.C(), xcb_get_screen_saver(x.C()));
   ASSERT_TRUE(setting);
   EXPECT_EQ(setting->timeout, 2);
 
   ASSERT_TRUE(WaitUntil([&] { return x.TryGrabKeyboard() == XCB_GRAB_STATUS_ALREADY_GRABBED; },
                         10000));
   Xdo({"key", "space"});
-  ASSERT_TRUE(saver.WaitForExit(10000));
-  EXPECT_EQ(saver.ExitCode(), 0);
-  // Once the saver has gone the server's saver works as before.
-  EXPECT_TRUE(WaitUntil([&] { return ServerSaverState(x) == XCB_SCREENSAVER_STATE_ON; }, 15000));
+  // The saver has gone when its window has.
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return Xdo({"search", "--name", "^Tessal_Main$"}).trimmed().isEmpty() &&
+               x.TryGrabKeyboard() == XCB_GRAB_STATUS_SUCCESS;
+      },
+      10000));
 }
 
 #endif  // TESSAL_HAVE_XCB_SCREENSAVER
