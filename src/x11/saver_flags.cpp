@@ -52,7 +52,8 @@ void X11SaverFlags::KeepSaverGrab() {
 // it comes on): a reset turns it off and starts its time-out again, as input does. Its
 // settings stay as the user made them.
 void X11SaverFlags::ResetServerSaver() {
-  if (!running_) return;
+  // A saver runs, or its window shows without the flag (the saver tried out).
+  if (!running_ && window_ == 0) return;
   xcb_connection_t* c = connection_ ? connection_() : nullptr;
   if (!c || xcb_connection_has_error(c)) return;
   xcb_force_screen_saver(c, XCB_SCREEN_SAVER_RESET);

@@ -11,8 +11,8 @@ namespace tessal {
 
 // The saver flags on X11. While a saver runs, its window holds the keyboard and pointer
 // grab, so no other program gets input or can grab it in turn; stopping releases it.
-// It also keeps the X server's own saver off (a reset as the saver starts, as it shows
-// and on every tick), as input would. The server's screen-saver and power settings are
+// It also keeps the X server's own saver off (a reset as the saver starts, as its window
+// shows, flag or not, and on every tick), as input would. The server's screen-saver and power settings are
 // never changed (SPI_SETSCREENSAVEACTIVE is only recorded).
 class X11SaverFlags : public SystemParameters {
  public:

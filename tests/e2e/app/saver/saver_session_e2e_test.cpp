@@ -241,6 +241,23 @@ uint8_t ServerSaverState(XClient& x) {
   return r ? r->state : 255;
 }
 
+// The server's saver goes off within a few seconds of the saver's window showing and does
+// not come on again for three of its time-outs without input; its setting is unchanged.
+void ExpectServerSaverKeptOff(XClient& x) {
+  EXPECT_TRUE(WaitUntil([&] { return ServerSaverState(x) == XCB_SCREENSAVER_STATE_OFF; }, 5000));
+  QElapsedTimer t;
+  t.start();
+  bool cameOn = false;
+  while (t.elapsed() < 6000 && !cameOn) {
+    cameOn = ServerSaverState(x) == XCB_SCREENSAVER_STATE_ON;
+    SleepMs(100);
+  }
+  EXPECT_FALSE(cameOn) << "the server's saver came on while the saver ran";
+  const auto setting = XcbAsk(xcb_get_screen_saver_reply, x.C(), xcb_get_screen_saver(x.C()));
+  ASSERT_TRUE(setting);
+  EXPECT_EQ(setting->timeout, 2);
+}
+
 // The README's recipe as written (with a shorter idle time): `xset s SECONDS` and
 // `xss-lock -- tessal /s`. xss-lock starts the saver the moment the server's own saver
 // comes on; the saver turns that off as it shows, and it stays off while the saver runs,
@@ -262,20 +279,7 @@ TEST(ServerScreenSaverE2E, XssLockStartsTheSaverAndTheServersSaverStaysOff) {
   Child xssLock("sh", {"-c", "ulimit -c 0; exec xss-lock -- tessal /s"}, env);
   const unsigned long window = WaitForWindow("Tessal_Main", 20000);
   ASSERT_NE(window, 0u) << xssLock.StdErr().toStdString();
-  EXPECT_TRUE(WaitUntil([&] { return ServerSaverState(x) == XCB_SCREENSAVER_STATE_OFF; }, 5000));
-  // Three of the server's time-outs without input: it must never come on meanwhile.
-  QElapsedTimer t;
-  t.start();
-  bool cameOn = false;
-  while (t.elapsed() < 6000 && !cameOn) {
-    cameOn = ServerSaverState(x) == XCB_SCREENSAVER_STATE_ON;
-    SleepMs(100);
-  }
-  EXPECT_FALSE(cameOn) << "the server's saver came on while the saver ran";
-  const auto setting = XcbAsk(xcb_get_screen_saver_reply, x.C(), xcb_get_screen_saver(x.C()));
-  ASSERT_TRUE(setting);
-  EXPECT_EQ(setting->timeout, 2);
-
+  ExpectServerSaverKeptOff(x);
   ASSERT_TRUE(WaitUntil([&] { return x.TryGrabKeyboard() == XCB_GRAB_STATUS_ALREADY_GRABBED; },
                         10000));
   Xdo({"key", "space"});
@@ -286,6 +290,14 @@ TEST(ServerScreenSaverE2E, XssLockStartsTheSaverAndTheServersSaverStaysOff) {
                x.TryGrabKeyboard() == XCB_GRAB_STATUS_SUCCESS;
       },
       10000));
+
+  // The server's saver works as before; the saver tried out (no argument) keeps it off too.
+  ASSERT_TRUE(WaitUntil([&] { return ServerSaverState(x) == XCB_SCREENSAVER_STATE_ON; }, 15000));
+  Child tried(copy.Exe(), {}, env);
+  ASSERT_NE(WaitForWindow("Tessal_Main", 20000), 0u) << tried.StdErr().toStdString();
+  ExpectServerSaverKeptOff(x);
+  Xdo({"click", "1"});
+  EXPECT_TRUE(tried.WaitForExit(10000));
 }
 
 #endif  // TESSAL_HAVE_XCB_SCREENSAVER
