@@ -50,6 +50,11 @@ void LinuxProcess::EndNow(int status) {
   // Requests still queued (an ungrab, a cursor change) must reach the server before
   // the connection goes with the process.
   if (xcb_connection_t* c = X11SaverFlags::QtConnection()) xcb_flush(c);
+  // A thread inside a file system that does not answer (a music file on a share whose
+  // server has gone) keeps the process from dying until it answers, and with it every
+  // open file: closed here, the window, the grabs, the instance lock and the sound
+  // stream go at once all the same.
+  ::close_range(3, ~0U, 0);
   ::_exit(status);
 }
 

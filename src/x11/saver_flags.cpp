@@ -41,8 +41,30 @@ void X11SaverFlags::SaverWindowShown(uint32_t windowId) {
   TryGrab();
 }
 
+// Another client can unmap the window (xdotool windowunmap) and map it again: the
+// server then drops both grabs without telling us, and anyone may take them. So the
+// window is mapped again if it is not, and the grabs are asked for on every tick even
+// while held: asking again for a grab this client holds on the same window succeeds
+// quietly, and one another client has taken since fails and is tried for again.
 void X11SaverFlags::KeepSaverGrab() {
-  if (!Grabbed()) TryGrab();
+  if (!running_ || window_ == 0) return;
+  xcb_connection_t* c = connection_ ? connection_() : nullptr;
+  if (!c || xcb_connection_has_error(c)) return;
+  const XcbReply<xcb_get_window_attributes_reply_t> a(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr));
+  if (!a) return;
+  if (a->map_state != XCB_MAP_STATE_VIEWABLE) {
+    keyboardGrabbed_ = pointerGrabbed_ = false;
+    if (a->map_state == XCB_MAP_STATE_UNMAPPED) {
+      const uint32_t above = XCB_STACK_MODE_ABOVE;
+      xcb_map_window(c, window_);
+      xcb_configure_window(c, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+      xcb_flush(c);
+    }
+    return;  // grabbed on a later tick, once the window shows
+  }
+  keyboardGrabbed_ = pointerGrabbed_ = false;
+  TryGrab();
 }
 
 // One attempt at whichever grab is not yet held. A window not yet viewable, or another

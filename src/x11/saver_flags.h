@@ -28,7 +28,7 @@ class X11SaverFlags : public SystemParameters {
 
   // The last SPI_SETSCREENSAVEACTIVE value (true until told otherwise).
   bool ScreenSaveActive() const { return screenSaveActive_; }
-  // Both grabs are held.
+  // Both grabs were held at the last attempt (the last tick, or the window's show).
   bool Grabbed() const { return keyboardGrabbed_ && pointerGrabbed_; }
 
   static xcb_connection_t* QtConnection();
