@@ -5,6 +5,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "x11/xcb_reply.h"
@@ -36,8 +37,22 @@ bool X11SaverFlags::SystemParametersInfoA(uint32_t action, int32_t uiParam, void
   }
 }
 
+namespace {
+std::atomic<uint32_t> shownWindow{0};
+}  // namespace
+
+void X11SaverFlags::TakeDownAtEnd(xcb_connection_t* c) {
+  const uint32_t w = shownWindow.exchange(0);
+  if (!c || w == 0 || xcb_connection_has_error(c)) return;
+  xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+  xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+  xcb_destroy_window(c, w);
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 void X11SaverFlags::SaverWindowShown(uint32_t windowId) {
   window_ = windowId;
+  shownWindow = windowId;
   TryGrab();
 }
 

@@ -32,6 +32,10 @@ class X11SaverFlags : public SystemParameters {
   bool Grabbed() const { return keyboardGrabbed_ && pointerGrabbed_; }
 
   static xcb_connection_t* QtConnection();
+  // At the process's very end: the saver window shown last is destroyed and the grabs
+  // let go, and the server has done so on return. A thread stuck in a file system that
+  // does not answer keeps the process, and with it the window, from going.
+  static void TakeDownAtEnd(xcb_connection_t* c);
 
  private:
   void TryGrab();

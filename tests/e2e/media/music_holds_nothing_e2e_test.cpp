@@ -89,21 +89,21 @@ QString MakeMp3(const QString& dir) {
   return status == 0 ? mp3 : QString();
 }
 
-// The window is gone from the server (destroyed, or its client's connection closed).
-bool WindowGone(XClient& x, uint32_t window) {
-  xcb_get_window_attributes_reply_t* r = xcb_get_window_attributes_reply(
-      x.C(), xcb_get_window_attributes(x.C(), window), nullptr);
-  const bool gone = r == nullptr;
-  free(r);
-  return gone;
-}
-
+// The window's map state; 255 once it is gone from the server (destroyed, or its
+// client's connection closed).
 uint8_t MapState(XClient& x, uint32_t window) {
   xcb_get_window_attributes_reply_t* r = xcb_get_window_attributes_reply(
       x.C(), xcb_get_window_attributes(x.C(), window), nullptr);
   const uint8_t state = r ? r->map_state : 255;
   free(r);
   return state;
+}
+
+bool WindowGone(XClient& x, uint32_t window) { return MapState(x, window) == 255; }
+
+// A key goes to the saver once it holds the keyboard.
+bool SaverHoldsKeyboard(XClient& x) {
+  return WaitFor([&] { return x.TryGrabKeyboard() == XCB_GRAB_STATUS_ALREADY_GRABBED; }, 10000);
 }
 
 // A FUSE file system of one file whose chosen call never answers until Release().
@@ -155,8 +155,9 @@ struct MusicHoldsNothing : ::testing::Test {
 };
 
 // Whether the file system hangs at its stat, its open, its first read or a read after
-// the header, the saver shows, a key takes its window away at once, and once the file
-// system answers the process ends with status 0.
+// the header, the saver shows, a key takes its window away at once and the next start
+// runs; once the file system answers, the process ends with status 0. (A thread inside
+// an unanswered FUSE request cannot be killed: the process itself ends only then.)
 TEST_F(MusicHoldsNothing, AFileSystemThatDoesNotAnswerNeverHoldsTheSaver) {
   if (!FuseUsable()) GTEST_SKIP() << "no FUSE (/dev/fuse, python3-fusepy)";
   const QString mp3 = MakeMp3(dir.path());
@@ -180,9 +181,20 @@ TEST_F(MusicHoldsNothing, AFileSystemThatDoesNotAnswerNeverHoldsTheSaver) {
     const unsigned long window = WaitForWindow("Tessal_Main", 30000);
     ASSERT_NE(window, 0u) << "the saver never showed";
     ASSERT_TRUE(WaitFor([&] { return fs.Reached(); }, 20000)) << "the music never reached the file";
+    EXPECT_TRUE(SaverHoldsKeyboard(x));
     Xdo({"key", "a"});
     EXPECT_TRUE(WaitFor([&] { return WindowGone(x, static_cast<uint32_t>(window)); }, 5000))
         << "a key did not take the saver away";
+    // The next start is not turned away while the file system still hangs.
+    {
+      TessalCopy next;
+      next.WriteIni(Ini(""));
+      Child again(next.Exe(), {"/s"}, DiskAudio(next.Dir() + "/sound.raw"));
+      EXPECT_NE(WaitForWindow("Tessal_Main", 30000), 0u) << "the next start was turned away";
+      EXPECT_TRUE(SaverHoldsKeyboard(x));
+      Xdo({"key", "a"});
+      EXPECT_TRUE(again.WaitForExit(20000));
+    }
     fs.Release();
     ASSERT_TRUE(saver.WaitForExit(20000));
     EXPECT_EQ(saver.Process().exitStatus(), QProcess::NormalExit);
@@ -229,6 +241,7 @@ TEST_F(MusicHoldsNothing, ImpossibleWavHeadersLeaveTheSaverSilentAndQuick) {
       {"9 channels", Wav(1, 9, 44100, 18, 16, kUnder2Mb), false},
       {"unknown format tag", Wav(0x1234, 2, 44100, 4, 16, kUnder2Mb), false},
   };
+  XClient x;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const QString file = dir.path() + "/music.wav", sound = dir.path() + "/sound.raw";
@@ -247,6 +260,7 @@ TEST_F(MusicHoldsNothing, ImpossibleWavHeadersLeaveTheSaverSilentAndQuick) {
       EXPECT_LE(QFileInfo(sound).size(), 0) << "an unplayable file played";
     }
     ASSERT_TRUE(saver.Running()) << "crashed";
+    EXPECT_TRUE(SaverHoldsKeyboard(x));
     Xdo({"key", "a"});
     QElapsedTimer t;
     t.start();
@@ -312,7 +326,7 @@ TEST_F(MusicHoldsNothing, AnUnmappedSaverShowsAgainAndTakesItsGrabBack) {
   const auto window = static_cast<uint32_t>(WaitForWindow("Tessal_Main", 30000));
   ASSERT_NE(window, 0u);
   XClient x, other;
-  ASSERT_TRUE(WaitFor([&] { return other.TryGrabKeyboard() == XCB_GRAB_STATUS_ALREADY_GRABBED; }, 10000));
+  ASSERT_TRUE(SaverHoldsKeyboard(other));
   Xdo({"windowunmap", QString::number(window)});
   // The other client may win the keyboard before the saver asks again; held, the
   // saver cannot have it, and takes it once it is let go.
@@ -323,8 +337,7 @@ TEST_F(MusicHoldsNothing, AnUnmappedSaverShowsAgainAndTakesItsGrabBack) {
     SleepMs(300);
     other.UngrabKeyboard();
   }
-  EXPECT_TRUE(WaitFor([&] { return other.TryGrabKeyboard() == XCB_GRAB_STATUS_ALREADY_GRABBED; }, 5000))
-      << "the saver did not take its grab back";
+  EXPECT_TRUE(SaverHoldsKeyboard(other)) << "the saver did not take its grab back";
   Xdo({"key", "a"});
   ASSERT_TRUE(saver.WaitForExit(10000)) << "the key did not end the saver";
   EXPECT_EQ(saver.ExitCode(), 0);
