@@ -19,6 +19,7 @@
 #include <QtGui/QKeySequence>
 
 #include <cstring>
+#include <functional>
 
 #include "core/cp932.h"
 #include "ui/event_pump.h"
@@ -230,11 +231,16 @@ TEST(Dialog, AMissingMusicFileIsForgottenOnceLookedAt) {
   chosen.dialog->SelectMusic(2);
   kept.Open({30, 5, 1, 2, 0, there});
 
-  QTRY_COMPARE_WITH_TIMEOUT(missing.dialog->lbl_Fname->text(), QString(), 10000);
+  // QTRY_* report to Qt's test log, not here: a loop of our own.
+  const auto eventually = [](const std::function<bool()>& condition) {
+    for (int i = 0; i < 1000 && !condition(); ++i) QTest::qWait(10);
+    return condition();
+  };
+  ASSERT_TRUE(eventually([&] { return missing.dialog->lbl_Fname->text().isEmpty(); }));
   EXPECT_EQ(missing.Selected(), 0);
   EXPECT_EQ(missing.start.b.Settings().BgmKind, 0);
   EXPECT_EQ(missing.start.b.Settings().BgmFile, "");
-  QTRY_COMPARE_WITH_TIMEOUT(chosen.dialog->lbl_Fname->text(), QString(), 10000);
+  ASSERT_TRUE(eventually([&] { return chosen.dialog->lbl_Fname->text().isEmpty(); }));
   EXPECT_EQ(chosen.Selected(), 2);
   EXPECT_EQ(chosen.start.b.Settings().BgmKind, 2);
   // A file that is there changes nothing; nothing is to be seen, so the wait is bounded.
