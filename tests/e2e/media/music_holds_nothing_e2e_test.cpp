@@ -15,6 +15,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -261,13 +262,15 @@ TEST_F(MusicHoldsNothing, ImpossibleWavHeadersLeaveTheSaverSilentAndQuick) {
     }
     ASSERT_TRUE(saver.Running()) << "crashed";
     EXPECT_TRUE(SaverHoldsKeyboard(x));
-    Xdo({"key", "a"});
+    // From before the key is sent: xdotool's own start counts against the saver.
     QElapsedTimer t;
     t.start();
+    Xdo({"key", "a"});
     ASSERT_TRUE(saver.WaitForExit(20000));
     const qint64 ms = t.elapsed();
     EXPECT_EQ(saver.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(saver.ExitCode(), 0);
+    std::printf("%s: the key ended the saver in %lld ms\n", c.what, static_cast<long long>(ms));
     EXPECT_LE(ms, 100) << "the key took " << ms << " ms";
   }
 }
