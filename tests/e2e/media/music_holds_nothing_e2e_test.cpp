@@ -334,6 +334,7 @@ TEST_F(MusicHoldsNothing, AnUnmappedSaverShowsAgainAndTakesItsGrabBack) {
   // The other client may win the keyboard before the saver asks again; held, the
   // saver cannot have it, and takes it once it is let go.
   const bool held = WaitFor([&] { return other.HoldKeyboard(); }, 300);
+  std::printf("the other client %s the keyboard\n", held ? "took" : "did not get");
   EXPECT_TRUE(WaitFor([&] { return MapState(x, window) == XCB_MAP_STATE_VIEWABLE; }, 5000))
       << "the window stayed unmapped";
   if (held) {
