@@ -27,6 +27,7 @@ bool X11SaverFlags::SystemParametersInfoA(uint32_t action, int32_t uiParam, void
   switch (action) {
     case SPI_SETSCREENSAVERRUNNING:
       running_ = uiParam != 0;
+      if (running_) ResetServerSaver();
       if (!running_) Release();
       return true;
     case SPI_SETSCREENSAVEACTIVE:
@@ -53,6 +54,7 @@ void X11SaverFlags::TakeDownAtEnd(xcb_connection_t* c) {
 void X11SaverFlags::SaverWindowShown(uint32_t windowId) {
   window_ = windowId;
   shownWindow = windowId;
+  ResetServerSaver();
   TryGrab();
 }
 
@@ -62,7 +64,8 @@ void X11SaverFlags::SaverWindowShown(uint32_t windowId) {
 // while held: asking again for a grab this client holds on the same window succeeds
 // quietly, and one another client has taken since fails and is tried for again.
 void X11SaverFlags::KeepSaverGrab() {
-  if (!running_ || window_ == 0) return;
+  ResetServerSaver();
+  if (window_ == 0) return;
   xcb_connection_t* c = connection_ ? connection_() : nullptr;
   if (!c || xcb_connection_has_error(c)) return;
   const XcbReply<xcb_get_window_attributes_reply_t> a(
@@ -80,6 +83,18 @@ void X11SaverFlags::KeepSaverGrab() {
   }
   keyboardGrabbed_ = pointerGrabbed_ = false;
   TryGrab();
+}
+
+// The server's own saver would blank the screen over ours (xss-lock starts us the moment
+// it comes on): a reset turns it off and starts its time-out again, as input does. Its
+// settings stay as the user made them.
+void X11SaverFlags::ResetServerSaver() {
+  // A saver runs, or its window shows without the flag (the saver tried out).
+  if (!running_ && window_ == 0) return;
+  xcb_connection_t* c = connection_ ? connection_() : nullptr;
+  if (!c || xcb_connection_has_error(c)) return;
+  xcb_force_screen_saver(c, XCB_SCREEN_SAVER_RESET);
+  xcb_flush(c);
 }
 
 // One attempt at whichever grab is not yet held. A window not yet viewable, or another
