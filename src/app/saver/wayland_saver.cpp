@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "app/saver/landscape_pixels.h"
-#include "app/saver/saver_ending.h"
-#include "core/numbers.h"
 #include "core/settings_file.h"
 #include "wayland/screen_copy.h"
 
@@ -16,14 +14,16 @@ namespace tessal {
 
 WaylandSaver::WaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connection,
                            bool hidePointer, const MusicFactory& music)
-    : b_(b), connection_(std::move(connection)), input_(connection_->Seat(), hidePointer) {
+    : b_(b), connection_(std::move(connection)), input_(connection_->Seat(), hidePointer),
+      session_(*this, SaverEnding{&b.Platform().system,
+                                  TessalB::ModeLetter(b.Platform().process.ArgumentText()) == "S"}) {
   input_.onKeyDown = [this](int vk) { KeyDown(vk); };
   input_.onButtonDown = [this] { MouseDown(); };
   input_.SetCapabilities(connection_->SeatCapabilities());
   connection_->onSeatCapabilities = [this](uint32_t caps) { input_.SetCapabilities(caps); };
-  Timer1.onTick = [this] { music_.Timer1Tick(); };
-  Timer2.onTick = [this] { music_.Timer2Tick(); };
-  if (music) music_.Set(music(b_, *this));
+  Timer1.onTick = [this] { session_.Timer1Tick(); };
+  Timer2.onTick = [this] { session_.Timer2Tick(); };
+  if (music) session_.SetMusic(music(b_, *this));
 }
 
 WaylandSaver::~WaylandSaver() = default;
@@ -42,18 +42,10 @@ void WaylandSaver::Load() {
 
   // The wave values of the load (one clock for every output), the doubled-up hold, and
   // those the loop sets as it starts.
-  WaveValues& v = clock_.clock.Values();
-  v.DistFactor = 1;
-  v.AngleFactor = kAngleFactor;
-  v.Phase = 0;
-  v.SwellCount = 0;
-  Step([&] {
-    SettingsRecord& s = b_.Settings();
-    if (const auto hold = Mul16(s.SwellHold, 500)) s.SwellHold = *hold;
-  });
-  const SettingsRecord& s = b_.Settings();
-  clock_.clock.Settings() = WaveSettings{s.PhaseStep, s.SwellHold, s.MaxSwell};
+  Step([&] { LoadWaveValues(clock_.clock, b_.Settings()); });
+  clock_.clock.Settings() = RunningWaveSettings(b_.Settings());
   clock_.clock.Start();
+  session_.Start();
 
   // One covering surface per output; each builds its table and shows its photograph
   // at its first configure, which the round trip brings.
@@ -64,7 +56,7 @@ void WaylandSaver::Load() {
 
   // The music starts once a photograph is on the screen (a sound server or a CD drive
   // slow to answer must never keep the screen uncovered), or now with nothing to cover.
-  if (waters_.empty()) music_.StartOnce();
+  if (waters_.empty()) session_.StartMusic();
 
   notifier_ = new QSocketNotifier(connection_->Fd(), QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
@@ -83,7 +75,7 @@ void WaylandSaver::AddWater(WaylandOutput& output, std::optional<PixelImage> pho
                                              LandscapePixels, clock_);
   water->onPhotographShown = [this] {
     stats_.PhotographShown();
-    music_.StartOnce();
+    session_.StartMusic();
   };
   water->onFramePresented = [this] { stats_.FramePresented(); };
   const WaylandOutput* key = &output;
@@ -98,17 +90,9 @@ void WaylandSaver::RemoveWater(const WaylandOutput* output) {
   waters_.remove_if([&](const auto& w) { return &w->Output() == output; });
 }
 
-void WaylandSaver::KeyDown(int virtualKey) {
-  if (music_.TakesKey(virtualKey)) return;
-  EndSaver();
-}
-
-void WaylandSaver::MouseDown() { EndSaver(); }
-
-void WaylandSaver::EndSaver() {
-  EndSaverSteps(b_, music_.ToStop());
+void WaylandSaver::EndProcess(int status) {
   stats_.Write();
-  b_.Platform().process.EndNow(0);
+  b_.Platform().process.EndNow(status);
 }
 
 void WaylandSaver::ConnectionLost() {

@@ -11,7 +11,8 @@
 
 #include "ui/form_timer.h"
 #include "core/frame_stats.h"
-#include "app/saver/saver_ending.h"
+#include "app/saver/saver_music.h"
+#include "core/saver_session.h"
 #include "wayland/output_water.h"
 #include "wayland/wayland_connection.h"
 #include "wayland/wayland_input.h"
@@ -22,7 +23,7 @@ namespace tessal {
 
 class TessalB;
 
-class WaylandSaver final : public QObject, public SaverTimers {
+class WaylandSaver final : public QObject, public SaverTimers, private SaverHost {
   Q_OBJECT
  public:
   using MusicFactory = std::function<std::unique_ptr<SaverMusic>(TessalB&, SaverTimers&)>;
@@ -36,15 +37,18 @@ class WaylandSaver final : public QObject, public SaverTimers {
   // start; the waves then run from the compositor's frame callbacks in the event loop.
   void Load();
 
-  void KeyDown(int virtualKey);
-  void MouseDown();
-  void EndSaver();
+  // Handlers: the session's rules.
+  void KeyDown(int virtualKey) { session_.KeyDown(virtualKey); }
+  void MouseDown() { session_.ButtonDown(); }
+  void EndSaver() { session_.EndSaver(); }
 
   void SetTimer1Enabled(bool on) override { Timer1.SetEnabled(on); }
   void SetTimer2Enabled(bool on) override { Timer2.SetEnabled(on); }
   bool Timer2Enabled() const override { return Timer2.Enabled(); }
 
  private:
+  // SaverHost: the statistics, then the process end.
+  void EndProcess(int status) override;
   void AddWater(WaylandOutput& output, std::optional<PixelImage> photo);
   void RemoveWater(const WaylandOutput* output);
   // The compositor has gone: nothing is left to draw on.
@@ -57,7 +61,7 @@ class WaylandSaver final : public QObject, public SaverTimers {
   OutputClock clock_;
   FormTimer Timer1{1000};
   FormTimer Timer2{200};
-  SaverMusicRun music_;
+  SaverSession session_;
   QSocketNotifier* notifier_ = nullptr;
   FrameStats stats_ = FrameStats::FromEnvironment();
 };
