@@ -3,6 +3,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QFont>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPalette>
@@ -394,6 +395,32 @@ void Command::enterEvent(QEnterEvent* event) {
 void Command::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (const int b = ToButton(event->button())) logic_.MouseUp(b);
+}
+
+void Command::Press() { logic_.KeyClick(); }
+
+void Command::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && event->key() == Qt::Key_Space) {
+    event->accept();
+    if (!event->isAutoRepeat()) logic_.SpaceDown();
+    return;
+  }
+  if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    event->accept();
+    if (!event->isAutoRepeat()) logic_.KeyClick();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void Command::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    event->accept();
+    logic_.SpaceUp();
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
 }
 
 void Command::focusInEvent(QFocusEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // The skinned push button "Tessal.Command": a gradient face framed by slices of one of
 // six small pictures, a caption across the middle, hot / pressed / focused / disabled
-// looks, and one event, Click, raised by the mouse alone.
+// looks, and one event, Click, raised by the mouse or by Space or Return on the focused
+// button.
 
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -74,6 +75,9 @@ class Command : public QWidget, private CommandView {
 
   // One tick of TmrMouse (public so a container or a test can drive it).
   void HoverTick();
+  // A press from the keyboard that is not on the button itself (the dialog's default
+  // button, an access key): one Click when enabled.
+  void Press();
 
   // The picture holders; a picture replaced here is used from the next paint on.
   const QImage& FacePicture(CommandFace face) const;
@@ -102,6 +106,8 @@ class Command : public QWidget, private CommandView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
