@@ -7,7 +7,10 @@
 #include <QtCore/QLocale>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QFontMetrics>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMessageBox>
@@ -21,6 +24,40 @@
 #include "ui/fonts.h"
 
 namespace tessal {
+
+namespace {
+
+// A message the dialog shows over itself (a name that is not there) takes the keyboard;
+// once it has gone the keyboard comes back to the dialog, as a window manager would
+// give it back (without one the X server leaves it on the root window).
+class MessageFocusReturn final : public QObject {
+ public:
+  explicit MessageFocusReturn(QWidget* dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
+  ~MessageFocusReturn() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && w && w->isWindow() && w != dialog_ && Over(w))
+      focus_ = dialog_->focusWidget();
+    if (event->type() == QEvent::Hide && w && w->isWindow() && w != dialog_ && Over(w)) {
+      QPointer<QWidget> dialog = dialog_, focus = focus_;
+      QTimer::singleShot(0, dialog_, [dialog, focus] {
+        if (!dialog || !dialog->isVisible()) return;
+        dialog->activateWindow();
+        if (focus && focus->window() == dialog) focus->setFocus(Qt::ActiveWindowFocusReason);
+      });
+    }
+    return false;
+  }
+
+ private:
+  bool Over(QWidget* w) const { return w->parentWidget() && w->parentWidget()->window() == dialog_; }
+  QWidget* dialog_;
+  QPointer<QWidget> focus_;
+};
+
+}  // namespace
 
 std::string QtFileChooser::QtFilter(const OpenFileRequest& request) {
   std::string patterns = request.filterPatterns;
@@ -81,6 +118,7 @@ int QtFileChooser::GetOpenFileNameA(const OpenFileRequest& request, std::string&
   dialog.setNameFilter(QString::fromStdString(QtFilter(request)));
   WidenDateColumn(dialog);
   const FocusReturn back(owner);
+  const MessageFocusReturn messages(&dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
   const std::string chosen = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
   // The settings file keeps any name whole (common/exact_ansi.h), so nothing is cut to

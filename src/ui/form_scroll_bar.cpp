@@ -16,7 +16,11 @@ class FormScrollBarStyle final : public QProxyStyle {
  public:
   FormScrollBarStyle() : QProxyStyle() {}
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-    if (metric == PM_ScrollBarSliderMin) return FormScrollBar::kThumbLength;
+    if (metric == PM_ScrollBarSliderMin) {
+      // Fusion draws the thumb's outline one pixel past the far end of its rectangle.
+      const bool overhang = baseStyle()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0;
+      return FormScrollBar::kThumbLength - (overhang ? 1 : 0);
+    }
     return QProxyStyle::pixelMetric(metric, option, widget);
   }
 };
@@ -30,12 +34,6 @@ FormScrollBar::FormScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, paren
   auto* thumbStyle = new FormScrollBarStyle;
   thumbStyle->setParent(this);
   setStyle(thumbStyle);
-}
-
-int FormScrollBar::ThumbLength() const {
-  QStyleOptionSlider bar;
-  initStyleOption(&bar);
-  return style()->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider, this).width();
 }
 
 void FormScrollBar::keyPressEvent(QKeyEvent* event) {

@@ -12,10 +12,9 @@ namespace tessal {
 class FormScrollBar : public QScrollBar {
  public:
   explicit FormScrollBar(QWidget* parent);
-  // A window-system scroll bar's thumb (the system metric at 96 dpi), logical pixels,
-  // however small a share of the range one step is.
+  // A window-system scroll bar's thumb as drawn (the system metric at 96 dpi), logical
+  // pixels, however small a share of the range one step is.
   static constexpr int kThumbLength = 17;
-  int ThumbLength() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
