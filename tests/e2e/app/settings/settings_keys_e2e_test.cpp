@@ -311,6 +311,56 @@ TEST_P(SettingsKeysE2E, TheSlidersThumbIsAWindowSystemThumbWide) {
   Ended();
 }
 
+// A second settings start finds the dialog minimised (under openbox) or covered by
+// another window (with no window manager, nothing minimises): the dialog comes back to
+// the front with the keyboard, and the second start ends at once, quietly.
+TEST_P(SettingsKeysE2E, ASecondStartBringsTheDialogToTheFront) {
+  copy.WriteIni(Bytes(Ini(music, " 1", " 3")));
+  Open();
+  XClient x;
+  const auto w = static_cast<xcb_window_t>(window);
+  const auto viewable = [&] {
+    auto* a = xcb_get_window_attributes_reply(x.C(), xcb_get_window_attributes(x.C(), w), nullptr);
+    const bool v = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return v;
+  };
+  xcb_window_t cover = 0;
+  if (GetParam()) {
+    Xdo({"windowminimize", QString::number(window)});
+    ASSERT_TRUE(WaitUntil([&] { return !viewable(); }, 10000)) << "openbox did not minimise it";
+  } else {
+    cover = x.MakeHost(0, 0, 1280, 1024);
+    const uint32_t focus = x.Root();
+    xcb_set_input_focus(x.C(), XCB_INPUT_FOCUS_POINTER_ROOT, focus, XCB_CURRENT_TIME);
+    x.Sync();
+    ASSERT_FALSE(HasInputFocus(x, w));
+  }
+  Child second(copy.Exe(), {"/c"});
+  ASSERT_TRUE(second.WaitForExit(20000));
+  EXPECT_EQ(second.ExitCode(), 0);
+  EXPECT_EQ(second.StdErr().toStdString(), "");
+  EXPECT_TRUE(WaitUntil([&] { return viewable() && HasInputFocus(x, w); }, 10000))
+      << "the dialog did not come back with the keyboard";
+  if (cover) {
+    // On top of the cover: the last of the root's children that holds the dialog.
+    auto* tree = xcb_query_tree_reply(x.C(), xcb_query_tree(x.C(), x.Root()), nullptr);
+    ASSERT_NE(tree, nullptr);
+    const xcb_window_t* kids = xcb_query_tree_children(tree);
+    const int n = xcb_query_tree_children_length(tree);
+    int dialogAt = -1, coverAt = -1;
+    for (int i = 0; i < n; ++i) {
+      if (kids[i] == w) dialogAt = i;
+      if (kids[i] == cover) coverAt = i;
+    }
+    std::free(tree);
+    EXPECT_GT(dialogAt, coverAt);
+    x.Destroy(cover);
+  }
+  Keys({"Escape"});  // the keyboard reaches it: it closes
+  Ended();
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManager, SettingsKeysE2E, ::testing::Bool(),
                          [](const auto& i) { return std::string(i.param ? "Openbox" : "None"); });
 
