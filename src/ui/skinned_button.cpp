@@ -28,6 +28,7 @@ constexpr const char* kPictureFiles[6] = {
 };
 
 constexpr int kShiftJisCharset = 128;
+constexpr int kFormDpi = 96;
 
 size_t Index(CommandFace face) { return static_cast<size_t>(face); }
 
@@ -105,7 +106,7 @@ StoredFont FromQFont(const QFont& font, int charset) {
 
 QFont ToQFont(const StoredFont& font) {
   QFont f(QString::fromStdString(font.name));
-  f.setPointSizeF(font.size > 0 ? font.size : 9.0);
+  f.setPixelSize(FormPixelsFromPoints(font.size > 0 ? font.size : 9.0));
   f.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
   f.setItalic(font.italic);
   f.setUnderline(font.underline);
@@ -157,8 +158,11 @@ Command::Command(QWidget* parent, PointerQuery& pointer, ContainerSite& site)
 
 Command::~Command() = default;
 
-double Command::TwipsPerPixelX() const { return TwipsPerPixel(logicalDpiX()); }
-double Command::TwipsPerPixelY() const { return TwipsPerPixel(logicalDpiY()); }
+// The forms lay out in 96-dpi pixels, which Qt's scaling makes logical pixels on a
+// dense screen; with that scaling off, the screen's dots per inch must not change the
+// face or the caption's place either.
+double Command::TwipsPerPixelX() const { return TwipsPerPixel(kFormDpi); }
+double Command::TwipsPerPixelY() const { return TwipsPerPixel(kFormDpi); }
 
 void Command::Initialize() { logic_.Initialize(); }
 
