@@ -13,6 +13,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -359,6 +360,59 @@ TEST_P(SettingsKeysE2E, ASecondStartBringsTheDialogToTheFront) {
   }
   Keys({"Escape"});  // the keyboard reaches it: it closes
   Ended();
+}
+
+// Xft.dpi 144 with Qt's scaling off (a common fractional set-up): the layout stays in
+// 96-dpi pixels, and so do the texts, so every label and caption draws exactly as at
+// 96 dpi, inside its control. Only the preview (it moves) and the two controls the
+// toolkit's style draws at the screen's dots per inch (the repeat box, the slider)
+// may differ.
+TEST_P(SettingsKeysE2E, At144DpiWithoutScalingTheTextsKeepTheirPlaces) {
+  std::unique_ptr<OwnDisplay> own;
+  if (!GetParam()) {  // the resource is set on a display of the test's own
+    own = std::make_unique<OwnDisplay>(QStringLiteral("1280x1024"));
+    ASSERT_TRUE(own->Ok());
+    Xdo({"mousemove", "1", "1"});
+  }
+  copy.WriteIni(Bytes(Ini(music, " 1", " 3")));
+  const QRect whole(0, 0, 388, 400);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
+  env.remove("QT_SCALE_FACTOR");
+  env.remove("QT_FONT_DPI");
+  Open(env);
+  const QImage at96 = Shot(whole);
+  Keys({"Escape"});
+  Ended();
+  {
+    XClient x;
+    const std::string resources = "Xft.dpi:\t144\n";
+    xcb_change_property(x.C(), XCB_PROP_MODE_REPLACE, x.Root(), x.Atom("RESOURCE_MANAGER"),
+                        XCB_ATOM_STRING, 8, static_cast<uint32_t>(resources.size()), resources.data());
+    x.Sync();
+  }
+  Open(env);
+  const QImage at144 = Shot(whole);
+  Keys({"Escape"});
+  Ended();
+  if (own) {
+    dialog.reset();
+    own.reset();
+  }
+  ASSERT_EQ(at96.size(), at144.size());
+  const QRect moving[] = {QRect(26, 182, 335, 143), QRect(142, 58, 41, 20), kSlider};
+  int differ = 0;
+  QRect where;
+  for (int y = 0; y < at96.height(); ++y)
+    for (int x = 0; x < at96.width(); ++x) {
+      if (std::any_of(std::begin(moving), std::end(moving), [&](const QRect& r) { return r.contains(x, y); }))
+        continue;
+      if ((at96.pixel(x, y) & 0xFFFFFF) == (at144.pixel(x, y) & 0xFFFFFF)) continue;
+      ++differ;
+      where |= QRect(x, y, 1, 1);
+    }
+  EXPECT_EQ(differ, 0) << "differences within x " << where.left() << ".." << where.right() << ", y "
+                       << where.top() << ".." << where.bottom();
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, SettingsKeysE2E, ::testing::Bool(),
