@@ -32,6 +32,7 @@ test=(
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 lame
   sway grim wtype swaybg weston
   desktop-file-utils shellcheck python3
+  dbus at-spi2-core python3-pyatspi
 )
 
 mode=install

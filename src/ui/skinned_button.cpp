@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "core/numbers.h"
+#include "ui/focus_mark.h"
 #include "ui/fonts.h"
 #include "ui/pointer_query.h"
 
@@ -446,6 +447,13 @@ void Command::paintEvent(QPaintEvent*) {
   if (backStyle_ == 0 || surface_.isNull()) return;
   QPainter p(this);
   p.drawImage(0, 0, surface_);
+  // The focused faces' own band is faint on the light face: the keyboard's place is
+  // marked over the gradient, inside the picture's frame, which stays as it is.
+  if (hasFocus() && logic_.EnabledFlag()) DrawFocusMark(p, FocusMarkRect());
+}
+
+QRect Command::FocusMarkRect() const {
+  return rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1);
 }
 
 }  // namespace tessal

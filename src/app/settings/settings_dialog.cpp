@@ -28,6 +28,7 @@
 #include "app/settings/home_page.h"
 #include "core/numbers.h"
 #include "core/block_copy.h"
+#include "ui/accessible_controls.h"
 #include "ui/event_pump.h"
 #include "ui/focus_label.h"
 #include "ui/fonts.h"
@@ -300,6 +301,7 @@ void TessalP::BuildControls() {
                             BGM_Repeat, Cmd_BGM, HS_Max, lbl_URL};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   AddAccessKeys();
+  DescribeForAssistiveTechnology();
 
   connect(Cmd_OK, &Command::Click, this, [this] {
     if (SaveSettings()) Unload();
@@ -336,8 +338,7 @@ void TessalP::Load() {
   HS_Max->setValue(v.slider);
   lbl_Max->setText(Q(v.maxLabel));
   // 7
-  for (int i = 0; i < 3; ++i) Img_BGM[i]->setPixmap(QPixmap::fromImage(Img_Opt[0]));
-  if (v.selectedMark >= 0) Img_BGM[v.selectedMark]->setPixmap(QPixmap::fromImage(Img_Opt[1]));
+  ShowMarks(v.selectedMark);
   PlaceMarkStop(v.selectedMark);
   // 8, 9
   BGM_Repeat->clear();
@@ -436,10 +437,16 @@ bool TessalP::SaveSettings() {
 }
 
 void TessalP::SelectMusic(int index) {
-  for (QLabel* mark : Img_BGM) mark->setPixmap(QPixmap::fromImage(Img_Opt[0]));
-  Img_BGM[index]->setPixmap(QPixmap::fromImage(Img_Opt[1]));
+  ShowMarks(index);
   b_.Settings().BgmKind = static_cast<int16_t>(index);
   PlaceMarkStop(index);
+}
+
+void TessalP::ShowMarks(int selected) {
+  for (int i = 0; i < 3; ++i) {
+    Img_BGM[i]->setPixmap(QPixmap::fromImage(Img_Opt[i == selected ? 1 : 0]));
+    static_cast<FocusLabel*>(lbl_BGM[i])->SetChecked(i == selected);
+  }
 }
 
 void TessalP::PlaceMarkStop(int kind) {
@@ -472,6 +479,34 @@ void TessalP::AddAccessKeys() {
   key(Qt::ALT | Qt::Key_F, [this] { Cmd_BGM->Press(); });
   key(Qt::ALT | Qt::Key_W, [this] { HS_Max->setFocus(Qt::ShortcutFocusReason); });
   key(Qt::ALT | Qt::Key_H, [this] { lbl_URL->setFocus(Qt::ShortcutFocusReason); });
+}
+
+void TessalP::DescribeForAssistiveTechnology() {
+  InstallAccessibleControls();
+  Cmd_OK->SetDefault(true);
+  Cmd_OK->SetAccessKey(QStringLiteral("Alt+S"));
+  Cmd_Can->SetAccessKey(QStringLiteral("Alt+C"));
+  Cmd_BGM->SetAccessKey(QStringLiteral("Alt+F"));
+  Cmd_BGM->setAccessibleName(QString::fromUtf8("BGMﾌｧｲﾙを選ぶ"));
+  const char* keys[3] = {"Alt+N", "Alt+D", "Alt+M"};
+  for (int i = 0; i < 3; ++i) {
+    auto* label = static_cast<FocusLabel*>(lbl_BGM[i]);
+    label->SetRole(FocusLabel::Kind::Option);
+    label->SetPress([this, i] { SelectMusic(i); });
+    label->setAccessibleDescription(QStringLiteral("BGM (%1)").arg(QString::fromLatin1(keys[i])));
+    // The mark's picture says nothing the option does not.
+    Img_BGM[i]->setAccessibleName(label->text());
+  }
+  auto* link = static_cast<FocusLabel*>(lbl_URL);
+  link->SetRole(FocusLabel::Kind::Link);
+  link->SetPress([this] { OpenHomePage(); });
+  BGM_Repeat->setAccessibleName(lbl[2]->text());
+  BGM_Repeat->lineEdit()->setAccessibleName(lbl[2]->text());
+  lbl[2]->setBuddy(BGM_Repeat);
+  HS_Max->setAccessibleName(lbl[0]->text());
+  lbl[0]->setBuddy(HS_Max);
+  lbl_Fname->setAccessibleName(QString::fromUtf8("BGMﾌｧｲﾙ"));
+  Pictbox->setAccessibleName(QString::fromUtf8("プレビュー"));
 }
 
 void TessalP::keyPressEvent(QKeyEvent* e) {

@@ -158,6 +158,9 @@ class TessalP : public QWidget, private ContainerSite {
   void PlaceMarkStop(int kind);
   void FocusMarks();
   void AddAccessKeys();
+  void DescribeForAssistiveTechnology();
+  // The option marks' pictures and checked states, `selected` (-1: none) on.
+  void ShowMarks(int selected);
   bool MarkKey(int kind, QKeyEvent* event);
 
   TessalB& b_;
