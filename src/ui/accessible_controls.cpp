@@ -3,6 +3,7 @@
 #include <QtGui/QAccessible>
 #include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
 
 #include "ui/focus_label.h"
 #include "ui/form_combo_box.h"
@@ -116,6 +117,10 @@ class RepeatBoxAccessible final : public QAccessibleWidget {
 };
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
+  // A form shown as a dialog that is not a QDialog (Qt's own answer would be a filler).
+  if (auto* w = qobject_cast<QWidget*>(object);
+      w && w->isWindow() && w->windowType() == Qt::Dialog && !qobject_cast<QDialog*>(w))
+    return new QAccessibleWidget(w, QAccessible::Dialog);
   if (auto* c = qobject_cast<Command*>(object)) return new CommandAccessible(c);
   if (auto* l = qobject_cast<FocusLabel*>(object)) return new FocusLabelAccessible(l);
   if (auto* b = qobject_cast<FormComboBox*>(object)) return new RepeatBoxAccessible(b);

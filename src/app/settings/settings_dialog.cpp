@@ -163,6 +163,8 @@ TessalP::TessalP(TessalB& b, DialogPlatform platform)
                            Qt::MSWindowsFixedSizeDialogHint),
       b_(b),
       p_(platform) {
+  // Before any control exists: an interface is made once per object, at its first event.
+  InstallAccessibleControls();
   setWindowTitle(QString::fromUtf8(kCaption));
   setWindowIcon(QIcon(QString::fromLatin1(pictures::kIcon)));
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -482,7 +484,6 @@ void TessalP::AddAccessKeys() {
 }
 
 void TessalP::DescribeForAssistiveTechnology() {
-  InstallAccessibleControls();
   Cmd_OK->SetDefault(true);
   Cmd_OK->SetAccessKey(QStringLiteral("Alt+S"));
   Cmd_Can->SetAccessKey(QStringLiteral("Alt+C"));
