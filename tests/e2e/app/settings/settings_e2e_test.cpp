@@ -345,6 +345,8 @@ TEST_P(SettingsDialogE2E, AClickAfterAWindowAboveTheButtonWentAwayIsHandled) {
   SleepMs(400);
   Xdo({"click", "1"});
   EXPECT_NE(WaitForWindow(QString::fromUtf8("ﾌｧｲﾙを開く"), 5000), 0u);
+  // The Escape is for the chooser: sent once the chooser has the keyboard.
+  for (int i = 0; i < 100 && Xdo({"getwindowfocus", "getwindowname"}).trimmed() != "ﾌｧｲﾙを開く"; ++i) SleepMs(50);
   Xdo({"key", "Escape"});
   SleepMs(300);
   Click(kCancel);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,14 +110,56 @@ class SettingsKeysE2E : public ::testing::TestWithParam<bool> {
   // Starts the dialog; ready once it is shown with the keyboard's focus and its opening
   // animation has ended (the outline window gone).
   void Open(const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    XClient x;
+    const std::set<xcb_window_t> before = OverrideRedirectShown(x);
     dialog = std::make_unique<Child>(copy.Exe(), QStringList{"/c"}, env);
     window = WaitForWindow(kCaption, 20000);
     ASSERT_NE(window, 0u) << dialog->StdErr().toStdString();
-    XClient x;
     ASSERT_TRUE(WaitUntil([&] { return HasInputFocus(x, static_cast<xcb_window_t>(window)); }, 20000))
         << "the dialog never took the keyboard";
     ASSERT_TRUE(WaitUntil([&] { return Shown(kCaption) == 1; }, 20000));
-    SleepMs(500);  // the opening outline runs its course before the keys come
+    // The zoom's outline: an override-redirect window of its own, gone when it ends.
+    ASSERT_TRUE(WaitUntil([&] {
+      const std::set<xcb_window_t> now = OverrideRedirectShown(x);
+      return std::includes(before.begin(), before.end(), now.begin(), now.end());
+    }, 20000)) << "the opening outline stayed";
+  }
+
+  // The shown override-redirect windows on the root.
+  static std::set<xcb_window_t> OverrideRedirectShown(XClient& x) {
+    std::set<xcb_window_t> shown;
+    auto* tree = xcb_query_tree_reply(x.C(), xcb_query_tree(x.C(), x.Root()), nullptr);
+    if (!tree) return shown;
+    const xcb_window_t* kids = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+      auto* a = xcb_get_window_attributes_reply(x.C(), xcb_get_window_attributes(x.C(), kids[i]), nullptr);
+      if (a && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE) shown.insert(kids[i]);
+      std::free(a);
+    }
+    std::free(tree);
+    return shown;
+  }
+
+  // The shown windows with this title, in the order xdotool lists them.
+  static std::vector<xcb_window_t> ShownIds(const QString& caption) {
+    std::vector<xcb_window_t> ids;
+    const QByteArray out =
+        Xdo({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(caption) + "$"}).trimmed();
+    for (const QByteArray& id : out.split('\n'))
+      if (!id.isEmpty()) ids.push_back(static_cast<xcb_window_t>(id.toULong()));
+    return ids;
+  }
+
+  // Waits until the keyboard is in a shown window with this title other than `not`.
+  static xcb_window_t WaitForKeyboardIn(const QString& caption, xcb_window_t other = 0) {
+    XClient x;
+    xcb_window_t found = 0;
+    WaitUntil([&] {
+      for (xcb_window_t w : ShownIds(caption))
+        if (w != other && HasInputFocus(x, w)) found = w;
+      return found != 0;
+    }, 10000);
+    return found;
   }
 
   void Keys(const QStringList& keys) {
@@ -237,19 +280,19 @@ TEST_P(SettingsKeysE2E, TheChooserRefusesAMissingNameAndStartsInTheFilesFolder) 
   copy.WriteIni(Bytes(Ini(music, " 2", " 0")));
   Open();
   Keys({"alt+f"});
-  ASSERT_TRUE(WaitUntil([] { return Shown(kChooser) == 1; }, 10000)) << "no file chooser";
-  SleepMs(300);
+  const xcb_window_t chooser = WaitForKeyboardIn(kChooser);
+  ASSERT_NE(chooser, 0u) << "no file chooser with the keyboard";
   Type(QStringLiteral("nosuch.mp3"));
   Keys({"Return"});
-  ASSERT_TRUE(WaitUntil([] { return Shown(kChooser) == 2; }, 10000)) << "no message for the missing name";
+  ASSERT_NE(WaitForKeyboardIn(kChooser, chooser), 0u) << "no message for the missing name";
   Keys({"Return"});
   ASSERT_TRUE(WaitUntil([] { return Shown(kChooser) == 1; }, 10000)) << "the chooser went with the message";
-  SleepMs(300);
+  ASSERT_EQ(WaitForKeyboardIn(kChooser), chooser) << "the keyboard did not come back to the chooser";
   Keys({"ctrl+a", "BackSpace"});
   Type(QStringLiteral("other.mp3"));
   Keys({"Return"});
   ASSERT_TRUE(WaitUntil([] { return Shown(kChooser) == 0; }, 10000));
-  SleepMs(300);
+  ASSERT_NE(WaitForKeyboardIn(kCaption), 0u) << "the keyboard did not come back to the dialog";
   Keys({"Return"});
   EXPECT_EQ(Ended(), Ini(copy.Dir() + "/other.mp3", " 2", " 0"));
 }
@@ -271,12 +314,11 @@ TEST_P(SettingsKeysE2E, TheChooserStartsInTheMusicFolder) {
   env.remove("XDG_CONFIG_HOME");
   Open(env);
   Keys({"alt+f"});
-  ASSERT_TRUE(WaitUntil([] { return Shown(kChooser) == 1; }, 10000)) << "no file chooser";
-  SleepMs(300);
+  ASSERT_NE(WaitForKeyboardIn(kChooser), 0u) << "no file chooser with the keyboard";
   Type(QStringLiteral("song.mp3"));
   Keys({"Return"});
   ASSERT_TRUE(WaitUntil([] { return Shown(kChooser) == 0; }, 10000));
-  SleepMs(300);
+  ASSERT_NE(WaitForKeyboardIn(kCaption), 0u) << "the keyboard did not come back to the dialog";
   Keys({"Return"});
   EXPECT_EQ(Ended(), Ini(tunes + "/song.mp3", " 0", " 0"));
 }
@@ -285,17 +327,16 @@ TEST_P(SettingsKeysE2E, TheChooserStartsInTheMusicFolder) {
 // (the first column that differs from the maximum's picture) and runs over the columns
 // that differ from the trough (that column at the maximum).
 TEST_P(SettingsKeysE2E, TheSlidersThumbIsAWindowSystemThumbWide) {
-  copy.WriteIni(Bytes(Ini(music, " 0", " 0", " 30")));
-  Open();
-  Keys({"alt+r"});  // the focus off the slider: its focus frame stays out of the picture
-  SleepMs(200);
-  // Home and End reach the slider through its access key, then the focus leaves it.
-  Keys({"alt+w", "Home", "alt+r"});
-  SleepMs(300);
-  const QImage low = Shot(kSlider);
-  Keys({"alt+w", "End", "alt+r"});
-  SleepMs(300);
-  const QImage high = Shot(kSlider);
+  // The slider at each end as loaded, without the focus (that starts on 設定).
+  const auto shot = [&](const char* swell) {
+    copy.WriteIni(Bytes(Ini(music, " 0", " 0", swell)));
+    Open();
+    const QImage picture = Shot(kSlider);
+    Keys({"Escape"});
+    Ended();
+    return picture;
+  };
+  const QImage low = shot(" 20"), high = shot(" 50");
   ASSERT_EQ(low.size(), kSlider.size());
   const auto column = [](const QImage& img, int x) {
     std::vector<QRgb> c;
@@ -308,8 +349,6 @@ TEST_P(SettingsKeysE2E, TheSlidersThumbIsAWindowSystemThumbWide) {
   int length = 0;
   while (start + length < low.width() && column(low, start + length) != column(high, start)) ++length;
   EXPECT_EQ(length, 17) << "thumb from x " << start;
-  Keys({"Escape"});
-  Ended();
 }
 
 // A second settings start finds the dialog minimised (under openbox) or covered by
