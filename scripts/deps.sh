@@ -27,11 +27,12 @@ build=(
 )
 display=(xvfb x11-utils xdotool imagemagick fonts-dejavu-core)
 test=(
-  "${display[@]}" x11-xserver-utils openbox
+  "${display[@]}" x11-xserver-utils openbox icewm xfwm4 dbus-bin
+  xserver-xorg-core xserver-xorg-video-dummy libxcb-screensaver0-dev xss-lock
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev bc
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 lame
   sway grim wtype swaybg weston
-  desktop-file-utils shellcheck python3
+  desktop-file-utils shellcheck python3 strace python3-fusepy fuse3
   dbus at-spi2-core python3-pyatspi
 )
 

@@ -16,6 +16,7 @@
 #include "ui/event_pump.h"
 #include "ui/frame_pacer.h"
 #include "core/ini_profile.h"
+#include "posix/posix_file_store.h"
 #include "x11/linux_process.h"
 #include "x11/cursor.h"
 #include "x11/saver_flags.h"
@@ -67,11 +68,21 @@ int RunDisplayMode(int argc, char** argv) {
   X11WindowFinder finder;
   X11SaverFlags flags;
   X11Cursor cursor;
-  IniProfile profile;
+  PosixFileStore files;
+  IniProfile profile(files);
   LinuxProcess process(argc, argv);
   TessalB b(StartupPlatform{finder, flags, cursor, profile, process});
   b.LoadSettings();
   ApplyModeOptions(*options, b.Settings());
+  // Music only in the daemon's full-screen run: a preview pane is looked at while the
+  // user browses the daemon's list. A file that cannot play is said once; the waves run
+  // without music.
+  if (options->target->preview && !canvas->OnRoot()) {
+    b.Settings().SetMusic(MusicKind::None);
+  } else if (const std::string problem = MusicFileProblem(b.Settings()); !problem.empty()) {
+    Fail(problem + "; the waves run without music");
+    b.Settings().SetMusic(MusicKind::None);
+  }
   const SettingsRecord& settings = b.Settings();
   const WaveSettings waveSettings =
       WaveSettingsFrom(settings.MaxSwell, settings.PhaseStep, settings.SwellHold);

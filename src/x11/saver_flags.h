@@ -11,7 +11,9 @@ namespace tessal {
 
 // The saver flags on X11. While a saver runs, its window holds the keyboard and pointer
 // grab, so no other program gets input or can grab it in turn; stopping releases it.
-// Screen saving itself is never touched (SPI_SETSCREENSAVEACTIVE is only recorded).
+// It also keeps the X server's own saver off (a reset as the saver starts, as its window
+// shows, flag or not, and on every tick), as input would. The server's screen-saver and power settings are
+// never changed (SPI_SETSCREENSAVEACTIVE is only recorded).
 class X11SaverFlags : public SystemParameters {
  public:
   // The connection the grab is taken on; by default the application's own X
@@ -28,14 +30,19 @@ class X11SaverFlags : public SystemParameters {
 
   // The last SPI_SETSCREENSAVEACTIVE value (true until told otherwise).
   bool ScreenSaveActive() const { return screenSaveActive_; }
-  // Both grabs are held.
+  // Both grabs were held at the last attempt (the last tick, or the window's show).
   bool Grabbed() const { return keyboardGrabbed_ && pointerGrabbed_; }
 
   static xcb_connection_t* QtConnection();
+  // At the process's very end: the saver window shown last is destroyed and the grabs
+  // let go, and the server has done so on return. A thread stuck in a file system that
+  // does not answer keeps the process, and with it the window, from going.
+  static void TakeDownAtEnd(xcb_connection_t* c);
 
  private:
   void TryGrab();
   void Release();
+  void ResetServerSaver();
 
   ConnectionSource connection_;
   uint32_t window_ = 0;

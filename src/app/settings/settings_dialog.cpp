@@ -20,10 +20,12 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <span>
+#include <thread>
 
 #include "app/settings/home_page.h"
 #include "core/numbers.h"
@@ -346,15 +348,47 @@ void TessalP::Load() {
   BGM_Repeat->clear();
   for (const std::string& item : v.repeatList) BGM_Repeat->addItem(Q(item));
   BGM_Repeat->setEditText(Q(v.repeatText));
-  // 10
+  // 10. The name shows at once: a file system that does not answer must not hold the
+  //     dialog, so the file is looked at off this thread.
   lbl_Fname->setText(Q(v.fileLabel));
+  CheckMusicFileLater();
   // 11
   preview_.BuildTables(PreviewPicture->width(), PreviewPicture->height());
   PreviewRunning = true;
   // 12
   RememberPointer(b_, p_.pointer);
   SkipTaskbar(*this);
+  NameInUtf8(*this);
   ZoomOpen(b_, this, p_.rects, p_.animator);
+}
+
+void TessalP::CheckMusicFileLater() {
+  const std::string path = b_.Settings().BgmFile;
+  if (path.empty()) return;
+  // The thread holds only the answer: left waiting, it outlives the dialog harmlessly.
+  auto answer = std::make_shared<std::atomic<int>>(-1);
+  std::thread([answer, path, separator = b_.Platform().process.PathSeparator()] {
+    *answer = TessalB::FileExistsWith(path, separator) ? 1 : 0;
+  }).detach();
+  auto* poll = new QTimer(this);
+  poll->setInterval(20);
+  connect(poll, &QTimer::timeout, this, [this, poll, answer, path] {
+    if (*answer < 0) return;
+    poll->deleteLater();
+    SettingsRecord& s = b_.Settings();
+    // There, or another file chosen meanwhile: nothing to forget.
+    if (*answer == 1 || s.BgmFile != path) return;
+    const int16_t kind = s.BgmKind;
+    TessalB::ForgetMusicFile(s);
+    lbl_Fname->setText(QString());
+    if (musicChosen_) {
+      s.BgmKind = kind;  // the user's own choice stands
+    } else if (s.BgmKind != kind) {
+      ShowMarks(s.BgmKind);
+      PlaceMarkStop(s.BgmKind);
+    }
+  });
+  poll->start();
 }
 
 void TessalP::InitButtons() {
@@ -441,6 +475,7 @@ bool TessalP::SaveSettings() {
 void TessalP::SelectMusic(int index) {
   ShowMarks(index);
   b_.Settings().BgmKind = static_cast<int16_t>(index);
+  musicChosen_ = true;
   PlaceMarkStop(index);
 }
 

@@ -162,6 +162,9 @@ class TessalP : public QWidget, private ContainerSite {
   // The option marks' pictures and checked states, `selected` (-1: none) on.
   void ShowMarks(int selected);
   bool MarkKey(int kind, QKeyEvent* event);
+  // Whether the music file is there, asked off this thread; a missing one is forgotten
+  // when the answer comes.
+  void CheckMusicFileLater();
 
   TessalB& b_;
   DialogPlatform p_;
@@ -173,6 +176,7 @@ class TessalP : public QWidget, private ContainerSite {
   bool loopStarted_ = false;
   bool loopQueued_ = false;
   bool unloaded_ = false;
+  bool musicChosen_ = false;  // a music choice made since the load
 };
 
 }  // namespace tessal
