@@ -48,15 +48,6 @@ int Shown(const QString& caption) {
   return out.isEmpty() ? 0 : static_cast<int>(out.split('\n').size());
 }
 
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    SleepMs(50);
-  }
-  return true;
-}
-
 // The X input focus: the window itself or one inside it.
 bool HasInputFocus(XClient& x, xcb_window_t window) {
   auto* f = xcb_get_input_focus_reply(x.C(), xcb_get_input_focus(x.C()), nullptr);
