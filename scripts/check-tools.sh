@@ -153,7 +153,24 @@ for font in "${!names_it[@]}"; do
   fi
 done
 
+# Qt's platform plugins the program and the tests load (a platform named in the sources,
+# or QT_QPA_PLATFORM in a script), each shipped by a listed package: Qt aborts where one
+# is missing, and a package that only this machine has hides that.
+platforms=$( {
+  grep -rhoE '"(xcb|wayland|wayland-egl|offscreen|minimal|minimalegl|vnc|eglfs|linuxfb|vkkhrdisplay)"' src tests | tr -d '"'
+  grep -rhoE 'QT_QPA_PLATFORM=[A-Za-z;-]+' "${scripts[@]}" tests | sed 's/.*=//' | tr ';' '\n' || true
+} | sort -u)
+for name in $platforms; do
+  pkg=$(dpkg-query -S "*/qt6/plugins/platforms/libq$name.so" "*/qt6/plugins/platforms/libq$name-generic.so" \
+    2>/dev/null | grep -v '^diversion' | head -1 | sed 's/:.*//' || true)
+  if [[ -z $pkg ]]; then
+    report "Qt's \"$name\" platform plugin is loaded, and no installed package ships it"
+  elif ! allowed "$pkg"; then
+    report "Qt's \"$name\" platform plugin comes from $pkg, which is in no list of scripts/deps.sh"
+  fi
+done
+
 if [[ $problems -gt 0 ]]; then
   exit 1
 fi
-echo "check-tools: the programs and fonts the scripts and tests use are all in the install lists"
+echo "check-tools: the programs, fonts and Qt platform plugins the scripts and tests use are all in the install lists"
