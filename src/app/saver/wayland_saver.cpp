@@ -16,11 +16,10 @@ namespace tessal {
 
 WaylandSaver::WaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connection,
                            bool hidePointer, const MusicFactory& music)
-    : b_(b), connection_(std::move(connection)), input_(connection_->Seat(), hidePointer) {
-  input_.onKeyDown = [this](int vk) { KeyDown(vk); };
-  input_.onButtonDown = [this] { MouseDown(); };
-  input_.SetCapabilities(connection_->SeatCapabilities());
-  connection_->onSeatCapabilities = [this](uint32_t caps) { input_.SetCapabilities(caps); };
+    : b_(b), connection_(std::move(connection)), hidePointer_(hidePointer) {
+  for (WaylandSeat& seat : connection_->Seats()) SeatChanged(seat);
+  connection_->onSeatCapabilities = [this](WaylandSeat& seat) { SeatChanged(seat); };
+  connection_->onSeatRemoved = [this](WaylandSeat& seat) { RemoveSeat(seat); };
   Timer1.onTick = [this] { music_.Timer1Tick(); };
   Timer2.onTick = [this] { music_.Timer2Tick(); };
   if (music) music_.Set(music(b_, *this));
@@ -91,7 +90,28 @@ void WaylandSaver::AddWater(WaylandOutput& output, std::optional<PixelImage> pho
   water->onClosed = [this, key] {
     QMetaObject::invokeMethod(this, [this, key] { RemoveWater(key); }, Qt::QueuedConnection);
   };
+  for (const WaylandSeat& seat : connection_->Seats()) water->InhibitShortcuts(seat.seat);
   waters_.push_back(std::move(water));
+}
+
+void WaylandSaver::SeatChanged(WaylandSeat& seat) {
+  for (auto& [known, input] : inputs_) {
+    if (known != &seat) continue;
+    input->SetCapabilities(seat.capabilities);
+    return;
+  }
+  auto input = std::make_unique<WaylandInput>(seat.seat, hidePointer_);
+  input->onKeyDown = [this](int vk) { KeyDown(vk); };
+  input->onButtonDown = [this] { MouseDown(); };
+  input->SetCapabilities(seat.capabilities);
+  inputs_.emplace_back(&seat, std::move(input));
+  // A seat that comes while the saver runs: its shortcuts are held back too.
+  for (auto& water : waters_) water->InhibitShortcuts(seat.seat);
+}
+
+void WaylandSaver::RemoveSeat(const WaylandSeat& seat) {
+  for (auto& water : waters_) water->ForgetSeat(seat.seat);
+  inputs_.remove_if([&](const auto& entry) { return entry.first == &seat; });
 }
 
 void WaylandSaver::RemoveWater(const WaylandOutput* output) {

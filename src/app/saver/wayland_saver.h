@@ -46,13 +46,18 @@ class WaylandSaver final : public QObject, public SaverTimers {
 
  private:
   void AddWater(WaylandOutput& output, std::optional<PixelImage> photo);
+  // A seat's keyboard and pointer, taken up (or put down) as its capabilities change.
+  void SeatChanged(WaylandSeat& seat);
+  void RemoveSeat(const WaylandSeat& seat);
   void RemoveWater(const WaylandOutput* output);
   // The compositor has gone: nothing is left to draw on.
   void ConnectionLost();
 
   TessalB& b_;
   std::unique_ptr<WaylandConnection> connection_;
-  WaylandInput input_;
+  // One for each seat: a key on any of them counts.
+  std::list<std::pair<const WaylandSeat*, std::unique_ptr<WaylandInput>>> inputs_;
+  bool hidePointer_;
   std::list<std::unique_ptr<OutputWater>> waters_;
   OutputClock clock_;
   FormTimer Timer1{1000};
