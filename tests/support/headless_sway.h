@@ -21,8 +21,9 @@ bool HaveSway();
 
 class HeadlessSway {
  public:
-  // One output, HEADLESS-1, of `size` showing `wallpaper` (drawn 1:1).
-  HeadlessSway(QSize size, const QImage& wallpaper);
+  // One output, HEADLESS-1, of `size` showing `wallpaper` (drawn 1:1); `config`: more
+  // lines for sway's configuration (key bindings, say).
+  HeadlessSway(QSize size, const QImage& wallpaper, const QString& config = {});
   ~HeadlessSway();
   HeadlessSway(const HeadlessSway&) = delete;
   HeadlessSway& operator=(const HeadlessSway&) = delete;
@@ -31,6 +32,8 @@ class HeadlessSway {
   bool Ok() const { return ok_; }
   // For the compositor's clients: its runtime folder, socket and IPC socket; no DISPLAY.
   QProcessEnvironment Environment() const;
+  // The runtime folder (nobody's: what sway runs may write there).
+  QString Runtime() const { return runtime_; }
   // swaymsg with these arguments; its output (the status to *status).
   QByteArray Msg(const QStringList& args, int* status = nullptr) const;
   // Another output HEADLESS-N of `size` device pixels at `position`, with that scale,
