@@ -30,7 +30,7 @@ test=(
   "${display[@]}" x11-xserver-utils openbox
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev bc
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 lame
-  sway grim wtype swaybg weston
+  sway grim wtype swaybg swayidle swaylock weston
   desktop-file-utils shellcheck python3
 )
 

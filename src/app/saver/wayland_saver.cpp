@@ -20,6 +20,10 @@ WaylandSaver::WaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connec
   for (WaylandSeat& seat : connection_->Seats()) SeatChanged(seat);
   connection_->onSeatCapabilities = [this](WaylandSeat& seat) { SeatChanged(seat); };
   connection_->onSeatRemoved = [this](WaylandSeat& seat) { RemoveSeat(seat); };
+  // Long enough for a compositor to say where the focus went after a surface maps.
+  keyboardWait_.setSingleShot(true);
+  keyboardWait_.setInterval(1500);
+  connect(&keyboardWait_, &QTimer::timeout, this, [this] { KeyboardHeldTooLong(); });
   Timer1.onTick = [this] { music_.Timer1Tick(); };
   Timer2.onTick = [this] { music_.Timer2Tick(); };
   if (music) music_.Set(music(b_, *this));
@@ -82,7 +86,8 @@ void WaylandSaver::AddWater(WaylandOutput& output, std::optional<PixelImage> pho
                                              LandscapePixels, clock_);
   water->onPhotographShown = [this] {
     stats_.PhotographShown();
-    music_.StartOnce();
+    photographShown_ = true;
+    CheckKeyboard();
   };
   water->onFramePresented = [this] { stats_.FramePresented(); };
   const WaylandOutput* key = &output;
@@ -103,6 +108,7 @@ void WaylandSaver::SeatChanged(WaylandSeat& seat) {
   auto input = std::make_unique<WaylandInput>(seat.seat, hidePointer_);
   input->onKeyDown = [this](int vk) { KeyDown(vk); };
   input->onButtonDown = [this] { MouseDown(); };
+  input->onKeyboardFocus = [this] { CheckKeyboard(); };
   input->SetCapabilities(seat.capabilities);
   inputs_.emplace_back(&seat, std::move(input));
   // A seat that comes while the saver runs: its shortcuts are held back too.
@@ -129,6 +135,42 @@ void WaylandSaver::EndSaver() {
   EndSaverSteps(b_, music_.ToStop());
   stats_.Write();
   b_.Platform().process.EndNow(0);
+}
+
+bool WaylandSaver::KeyboardHeldElsewhere() const {
+  bool keyboard = false;
+  for (const auto& [seat, input] : inputs_) {
+    if (!input->HasKeyboard()) continue;
+    if (input->KeyboardFocused()) return false;
+    keyboard = true;
+  }
+  return keyboard;
+}
+
+void WaylandSaver::CheckKeyboard() {
+  if (!KeyboardHeldElsewhere()) {
+    keyboardWait_.stop();
+    for (const auto& [seat, input] : inputs_) hadKeyboard_ = hadKeyboard_ || input->KeyboardFocused();
+    // Without a keyboard anywhere there is nothing to wait for.
+    if (photographShown_) music_.StartOnce();
+    return;
+  }
+  if (photographShown_ && !keyboardWait_.isActive()) keyboardWait_.start();
+}
+
+void WaylandSaver::KeyboardHeldTooLong() {
+  if (!KeyboardHeldElsewhere()) return;
+  if (!hadKeyboard_) {
+    // Started over a lock screen: what it photographed is the lock, and no key could end it.
+    EndSaverSteps(b_, music_.ToStop());
+    std::fputs("tessal: another program holds the keyboard (a lock screen?); the saver does not "
+               "start\n",
+               stderr);
+    stats_.Write();
+    b_.Platform().process.EndNow(1);
+  }
+  // A lock screen came over the saver: what shows after unlocking is the desktop.
+  EndSaver();
 }
 
 void WaylandSaver::ConnectionLost() {

@@ -4,6 +4,7 @@
 // Tessal_S does, the arrows skip CD tracks, the music and its watchers are the same.
 
 #include <QtCore/QObject>
+#include <QtCore/QTimer>
 
 #include <cstdint>
 #include <list>
@@ -52,6 +53,13 @@ class WaylandSaver final : public QObject, public SaverTimers {
   void RemoveWater(const WaylandOutput* output);
   // The compositor has gone: nothing is left to draw on.
   void ConnectionLost();
+  // A seat has a keyboard and none has its focus on a surface of ours: a lock screen (or
+  // another program) holds the keyboard.
+  bool KeyboardHeldElsewhere() const;
+  // The photograph is up, or the keyboard's focus changed: the music starts once the
+  // keyboard is the saver's; a keyboard held elsewhere for a while ends it.
+  void CheckKeyboard();
+  void KeyboardHeldTooLong();
 
   TessalB& b_;
   std::unique_ptr<WaylandConnection> connection_;
@@ -64,6 +72,9 @@ class WaylandSaver final : public QObject, public SaverTimers {
   FormTimer Timer2{200};
   SaverMusicRun music_;
   QSocketNotifier* notifier_ = nullptr;
+  bool photographShown_ = false;
+  bool hadKeyboard_ = false;  // its focus was on a surface of ours at some time
+  QTimer keyboardWait_;
   FrameStats stats_ = FrameStats::FromEnvironment();
 };
 
