@@ -3,6 +3,7 @@
 // nobody (sway refuses root) with a runtime folder of its own; wallpapers, grim
 // screenshots, swaymsg, and the environment its clients need (no X display in it).
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QSize>
 #include <QtCore/QString>
@@ -18,6 +19,18 @@ namespace tessal::e2e {
 
 // Whether sway, grim and setpriv are installed (the tests skip otherwise).
 bool HaveSway();
+
+// Until `done()` is true (true) or `ms` have passed (false), looking every 50 ms.
+template <typename Done>
+bool WaitFor(Done done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    SleepMs(50);
+  }
+  return true;
+}
 
 class HeadlessSway {
  public:

@@ -18,17 +18,6 @@ namespace {
 
 constexpr QSize kSize(800, 600);
 
-template <typename Done>
-bool WaitFor(Done done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    SleepMs(50);
-  }
-  return true;
-}
-
 bool HaveIdleAndLock() {
   return !QStandardPaths::findExecutable("swayidle").isEmpty() &&
          !QStandardPaths::findExecutable("swaylock").isEmpty();

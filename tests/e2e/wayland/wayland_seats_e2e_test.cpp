@@ -27,17 +27,6 @@ QString SeatOfVirtualKeyboard(const HeadlessSway& sway) {
   return {};
 }
 
-template <typename Done>
-bool WaitFor(Done done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    SleepMs(50);
-  }
-  return true;
-}
-
 // The saver up: its waves move on the output.
 void WaitForSaver(const HeadlessSway& sway, Child& saver, const QImage& before) {
   ASSERT_TRUE(WaitFor(
