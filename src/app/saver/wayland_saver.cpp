@@ -14,13 +14,16 @@ namespace tessal {
 
 WaylandSaver::WaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connection,
                            bool hidePointer, const MusicFactory& music)
-    : b_(b), connection_(std::move(connection)), input_(connection_->Seat(), hidePointer),
+    : b_(b), connection_(std::move(connection)), hidePointer_(hidePointer),
       session_(*this, SaverEnding{&b.Platform().system,
                                   TessalB::ModeLetter(b.Platform().process.ArgumentText()) == "S"}) {
-  input_.onKeyDown = [this](int vk) { KeyDown(vk); };
-  input_.onButtonDown = [this] { MouseDown(); };
-  input_.SetCapabilities(connection_->SeatCapabilities());
-  connection_->onSeatCapabilities = [this](uint32_t caps) { input_.SetCapabilities(caps); };
+  for (WaylandSeat& seat : connection_->Seats()) SeatChanged(seat);
+  connection_->onSeatCapabilities = [this](WaylandSeat& seat) { SeatChanged(seat); };
+  connection_->onSeatRemoved = [this](WaylandSeat& seat) { RemoveSeat(seat); };
+  // Long enough for a compositor to say where the focus went after a surface maps.
+  keyboardWait_.setSingleShot(true);
+  keyboardWait_.setInterval(1500);
+  connect(&keyboardWait_, &QTimer::timeout, this, [this] { KeyboardHeldTooLong(); });
   Timer1.onTick = [this] { session_.Timer1Tick(); };
   Timer2.onTick = [this] { session_.Timer2Tick(); };
   if (music) session_.SetMusic(music(b_, *this));
@@ -75,7 +78,8 @@ void WaylandSaver::AddWater(WaylandOutput& output, std::optional<PixelImage> pho
                                              LandscapePixels, clock_);
   water->onPhotographShown = [this] {
     stats_.PhotographShown();
-    session_.StartMusic();
+    photographShown_ = true;
+    CheckKeyboard();
   };
   water->onFramePresented = [this] { stats_.FramePresented(); };
   const WaylandOutput* key = &output;
@@ -83,7 +87,29 @@ void WaylandSaver::AddWater(WaylandOutput& output, std::optional<PixelImage> pho
   water->onClosed = [this, key] {
     QMetaObject::invokeMethod(this, [this, key] { RemoveWater(key); }, Qt::QueuedConnection);
   };
+  for (const WaylandSeat& seat : connection_->Seats()) water->InhibitShortcuts(seat.seat);
   waters_.push_back(std::move(water));
+}
+
+void WaylandSaver::SeatChanged(WaylandSeat& seat) {
+  for (auto& [known, input] : inputs_) {
+    if (known != &seat) continue;
+    input->SetCapabilities(seat.capabilities);
+    return;
+  }
+  auto input = std::make_unique<WaylandInput>(seat.seat, hidePointer_);
+  input->onKeyDown = [this](int vk) { KeyDown(vk); };
+  input->onButtonDown = [this] { MouseDown(); };
+  input->onKeyboardFocus = [this] { CheckKeyboard(); };
+  input->SetCapabilities(seat.capabilities);
+  inputs_.emplace_back(&seat, std::move(input));
+  // A seat that comes while the saver runs: its shortcuts are held back too.
+  for (auto& water : waters_) water->InhibitShortcuts(seat.seat);
+}
+
+void WaylandSaver::RemoveSeat(const WaylandSeat& seat) {
+  for (auto& water : waters_) water->ForgetSeat(seat.seat);
+  inputs_.remove_if([&](const auto& entry) { return entry.first == &seat; });
 }
 
 void WaylandSaver::RemoveWater(const WaylandOutput* output) {
@@ -93,6 +119,41 @@ void WaylandSaver::RemoveWater(const WaylandOutput* output) {
 void WaylandSaver::EndProcess(int status) {
   stats_.Write();
   b_.Platform().process.EndNow(status);
+}
+
+bool WaylandSaver::KeyboardHeldElsewhere() const {
+  bool keyboard = false;
+  for (const auto& [seat, input] : inputs_) {
+    if (!input->HasKeyboard()) continue;
+    if (input->KeyboardFocused()) return false;
+    keyboard = true;
+  }
+  return keyboard;
+}
+
+void WaylandSaver::CheckKeyboard() {
+  if (!KeyboardHeldElsewhere()) {
+    keyboardWait_.stop();
+    for (const auto& [seat, input] : inputs_) hadKeyboard_ = hadKeyboard_ || input->KeyboardFocused();
+    // Without a keyboard anywhere there is nothing to wait for.
+    if (photographShown_) session_.StartMusic();
+    return;
+  }
+  if (photographShown_ && !keyboardWait_.isActive()) keyboardWait_.start();
+}
+
+void WaylandSaver::KeyboardHeldTooLong() {
+  if (!KeyboardHeldElsewhere()) return;
+  if (!hadKeyboard_) {
+    // Started over a lock screen: what it photographed is the lock, and no key could end it.
+    std::fputs("tessal: another program holds the keyboard (a lock screen?); the saver does not "
+               "start\n",
+               stderr);
+    session_.EndSaver(1);
+    return;
+  }
+  // A lock screen came over the saver: what shows after unlocking is the desktop.
+  EndSaver();
 }
 
 void WaylandSaver::ConnectionLost() {
