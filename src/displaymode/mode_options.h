@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,23 @@ struct ModeOptions {
   std::optional<std::string> bgmFile;
   std::optional<int> fps;            // frames a second instead of the display's refresh
 };
+
+// One settings option: declared once in the table, which the parser, -help and the test
+// that holds the .xml, the man page and the README to it all read.
+struct ModeOption {
+  enum class Kind { Number, Choice, Text };
+  const char* name;   // with one dash
+  const char* value;  // the value as -help writes it: "N", "none|cd|file", "PATH"
+  Kind kind;
+  int low = 0;        // Number: the values taken
+  int high = 0;
+  const char* range;  // Number: how every text says the range ("1 to 100")
+  const char* help;   // the rest of its -help line
+  // Number and Choice (the choice's index in `value`); Text.
+  void (*store)(ModeOptions&, int) = nullptr;
+  void (*storeText)(ModeOptions&, const std::string&) = nullptr;
+};
+std::span<const ModeOption> ModeOptionTable();
 
 // Reads the arguments (without the program name). An explicit -window-id wins; then a set
 // XSCREENSAVER_WINDOW (`screensaverWindow`, null when unset), also under -root, since
