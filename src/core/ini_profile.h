@@ -51,7 +51,7 @@ bool CanWrite(const std::string& path);
 void RemoveStaleTemporaries(const std::string& folder);
 
 // The real profile functions on a file on disk. A UTF-8 file is read in UTF-8 (values
-// code page 932 cannot hold come back in the marked form of common/exact_ansi.h) and
+// code page 932 cannot hold come back in the marked form of core/exact_ansi.h) and
 // written back in UTF-8; other files, and new ones, are code page 932.
 class IniProfile : public Profile {
  public:

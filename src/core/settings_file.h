@@ -38,6 +38,8 @@ struct StartupPlatform {
   InstanceLock* instance = nullptr;
 };
 
+// TessalB, the start-up and settings module (the B of the program's own names): the
+// settings record, LoadSettings, the settings file and the mode dispatch.
 class TessalB {
  public:
   explicit TessalB(StartupPlatform platform) : p_(platform) {}
@@ -58,7 +60,7 @@ class TessalB {
   // 0 when written, else the errno of the failure (the file then keeps what it had).
   int PutIniString(std::string_view section, std::string_view key, std::string_view value,
                    std::string_view path);
-  // A path, stored so that it reads back byte for byte (common/exact_ansi.h), and read
+  // A path, stored so that it reads back byte for byte (core/exact_ansi.h), and read
   // whole: only the stored form's own length bounds it.
   std::string GetIniPath(std::string_view section, std::string_view key, std::string_view path);
   int PutIniPath(std::string_view section, std::string_view key, std::string_view value,

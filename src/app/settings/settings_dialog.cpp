@@ -296,7 +296,11 @@ void TessalP::BuildControls() {
 
 void TessalP::Load() {
   const SettingsRecord& s = b_.Settings();
-  // 1, 2: size and place, in twips, then in pixels.
+  // Size and place first, since the controls are laid out inside the form; then the
+  // controls and the values read from the settings; the preview's tables; and the
+  // opening zoom last, from a finished form.
+  //
+  // Size and place, in twips (1/1440 inch), then in pixels.
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
   setFixedSize(Pic_C->width(), Pic_C->height());
@@ -314,26 +318,29 @@ void TessalP::Load() {
   move(place(kWindowsFrameAcross, kWindowsFrameDown));
   if (const std::optional<FrameExtents> frame = WindowManagerFrame(*this))
     windowHandle()->setFramePosition(place(frame->left + frame->right, frame->top + frame->bottom));
-  // 3, 4
+  // The skinned buttons (Command) take their faces, and the texture is tiled behind
+  // the controls.
   InitButtons();
   TileTexture(*Pic_1);
-  // 5, 6: the slider refuses a value outside its range; the label shows the value.
+  // The maximum swell: the slider refuses a value outside its range; the label shows
+  // the value.
   const DialogValues v = LoadValues(s);
   HS_Max->setValue(v.slider);
   lbl_Max->setText(Q(v.maxLabel));
-  // 7
+  // The music kind's mark: every option unmarked, then the chosen one marked.
   for (int i = 0; i < 3; ++i) Img_BGM[i]->setPixmap(QPixmap::fromImage(Img_Opt[0]));
   if (v.selectedMark >= 0) Img_BGM[v.selectedMark]->setPixmap(QPixmap::fromImage(Img_Opt[1]));
-  // 8, 9
+  // The CD track list, then the chosen track (its text, which may be no item).
   BGM_Repeat->clear();
   for (const std::string& item : v.repeatList) BGM_Repeat->addItem(Q(item));
   BGM_Repeat->setEditText(Q(v.repeatText));
-  // 10
+  // The sound file's name.
   lbl_Fname->setText(Q(v.fileLabel));
-  // 11
+  // The wave preview's tables, at the preview box's size.
   preview_.BuildTables(PreviewPicture->width(), PreviewPicture->height());
   PreviewRunning = true;
-  // 12
+  // Last, once the form is complete: the pointer remembered (the zoom opens from it),
+  // no task-bar entry, and the opening zoom.
   RememberPointer(b_, p_.pointer);
   SkipTaskbar(*this);
   ZoomOpen(b_, this, p_.rects, p_.animator);
