@@ -15,13 +15,6 @@ namespace tessal {
 
 class TessalB;
 
-// The keys of the settings file (UTF-8; the profile layer writes them as code page 932).
-inline constexpr const char* kSection = "Section";
-inline constexpr const char* kKeyMaxSwell = "最大のうねり";
-inline constexpr const char* kKeyBgmKind = "BGM区分";
-inline constexpr const char* kKeyBgmRepeat = "BGMﾘﾋﾟｰﾄ";
-inline constexpr const char* kKeyBgmFile = "BGMﾌｧｲﾙ";
-
 // The first thing the dialog's load does, since the controls are laid out inside the
 // form: the form's size from the background picture's size in pixels plus the window
 // frame, and its place, centred across with one third of the free height above. All in

@@ -3,13 +3,11 @@
 #include "core/background_music.h"
 #include "media/mci_interpreter.h"
 #include "core/settings_file.h"
+#include "core/virtual_key_codes.h"
 
 namespace tessal {
 
 namespace {
-
-constexpr int kVkLeft = 37;
-constexpr int kVkRight = 39;
 
 class Wiring : public SaverMusic {
  public:
@@ -31,11 +29,11 @@ class Wiring : public SaverMusic {
 
   bool KeyRule(int virtualKey) override {
     if (settings_.Music() != MusicKind::Cd) return false;
-    if (virtualKey == kVkLeft) {
+    if (virtualKey == VK_LEFT) {
       bgm_.CdPlayPrevious();
       return true;
     }
-    if (virtualKey == kVkRight) {
+    if (virtualKey == VK_RIGHT) {
       bgm_.CdPlayNext();
       return true;
     }

@@ -16,6 +16,7 @@
 #include "ui/virtual_keys.h"
 #include "platform/system_parameters.h"
 #include "core/settings_file.h"
+#include "core/window_captions.h"
 #include "x11/input_focus.h"
 #include "x11/window_gone.h"
 
@@ -48,7 +49,7 @@ TessalS::TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFa
         KeyDown(VirtualKeyFromQt(e.key(), e.modifiers()));
         return true;
       }) {
-  setWindowTitle(QStringLiteral("Tessal_Main"));
+  setWindowTitle(QString::fromUtf8(kSaverCaption));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_ShowWithoutActivating);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/window_captions.h"
 #include "ui/skinned_button.h"
 #include "ui/path_label.h"
 #include "core/dialog_wave.h"
@@ -78,7 +79,7 @@ class TessalP : public QWidget, private ContainerSite {
   Q_OBJECT
 
  public:
-  static constexpr const char* kCaption = "Tessalの設定";
+  static constexpr const char* kCaption = kDialogCaption;
   static constexpr int kTwipsPerPixel = 15;  // logical pixels at 96 dots per inch
 
   TessalP(TessalB& b, DialogPlatform platform);
