@@ -8,6 +8,7 @@ namespace tessal {
 // What BgmKind asks for. The record keeps the number the settings file holds, whatever it
 // is (a kind of none of these plays nothing and is written back as it was read).
 enum class MusicKind : int16_t { None = 0, Cd = 1, File = 2 };
+inline constexpr int kMusicKinds = 3;  // the kinds above; the dialog has a mark for each
 
 // Where the record lives in the settings file: its section and one key per setting, read
 // by LoadSettings and written by the dialog's save (UTF-8; the profile layer writes them

@@ -44,14 +44,22 @@ std::string Unreadable(const std::string& path) {
 
 using Kind = ModeOption::Kind;
 
+// -music's values, one per MusicKind in its order.
+constexpr const char* kMusicChoices = "none|cd|file";
+constexpr int CountChoices(const char* choices) {
+  int n = 1;
+  for (; *choices; ++choices) n += *choices == '|';
+  return n;
+}
+static_assert(CountChoices(kMusicChoices) == kMusicKinds);
+
 constexpr ModeOption kOptions[] = {
     {"-max-swell", "N", Kind::Number, kModeSwellMin, kModeSwellMax, "1 to 100",
      "the waves' maximum swell, 1 to 100 (the dialog offers 20 to 50)",
      [](ModeOptions& o, int n) { o.maxSwell = static_cast<int16_t>(n); }},
-    {"-music", "none|cd|file", Kind::Choice, 0, 0, "",
+    {"-music", kMusicChoices, Kind::Choice, 0, 0, "",
      "the music: none, the audio CD, or the sound file",
-     // The choices in MusicKind's order.
-     [](ModeOptions& o, int choice) { o.bgmKind = static_cast<int16_t>(MusicKind{static_cast<int16_t>(choice)}); }},
+     [](ModeOptions& o, int choice) { o.bgmKind = static_cast<int16_t>(choice); }},
     {"-repeat", "N", Kind::Number, 0, kModeRepeatMax, "1 to 99",
      "the CD track to play over and over, 1 to 99; 0 the whole disc",
      [](ModeOptions& o, int n) { o.bgmRepeat = static_cast<int16_t>(n); }},

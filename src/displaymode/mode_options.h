@@ -35,7 +35,7 @@ struct ModeOptions {
   std::optional<ModeTarget> target;  // empty with help
   // Overrides of the settings file; empty where the option was not given.
   std::optional<int16_t> maxSwell;
-  std::optional<int16_t> bgmKind;    // 0 none, 1 audio CD, 2 sound file
+  std::optional<int16_t> bgmKind;    // a MusicKind
   std::optional<int16_t> bgmRepeat;  // 0 the whole disc
   std::optional<std::string> bgmFile;
   std::optional<int> fps;            // frames a second instead of the display's refresh

@@ -239,9 +239,11 @@ void TessalP::BuildControls() {
   auto* shape6 = new ShapeOutline(panel);
   shape6->setGeometry(Px(180), Px(120), Px(1515), Px(315));
   lbl[1] = MakeLabel(panel, QStringLiteral("BGM"), Px(180), Px(180), Px(1515), Px(255), Qt::AlignHCenter | Qt::AlignTop);
-  const int markTop[3] = {780, 540, 1020};
-  const char* markText[3] = {"無し", "音楽CD", "MP3、WAV"};
-  for (int i = 0; i < 3; ++i) {
+  // One option mark per MusicKind, in its order.
+  const int markTop[] = {780, 540, 1020};
+  const char* markText[] = {"無し", "音楽CD", "MP3、WAV"};
+  static_assert(std::size(markTop) == kMusicKinds && std::size(markText) == kMusicKinds);
+  for (int i = 0; i < kMusicKinds; ++i) {
     Img_BGM[i] = new QLabel(panel);
     Img_BGM[i]->setGeometry(Px(540), Px(markTop[i]), Px(195), Px(195));
     Img_BGM[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -328,7 +330,7 @@ void TessalP::Load() {
   HS_Max->setValue(v.slider);
   lbl_Max->setText(Q(v.maxLabel));
   // The music kind's mark: every option unmarked, then the chosen one marked.
-  for (int i = 0; i < 3; ++i) Img_BGM[i]->setPixmap(QPixmap::fromImage(Img_Opt[0]));
+  for (int i = 0; i < kMusicKinds; ++i) Img_BGM[i]->setPixmap(QPixmap::fromImage(Img_Opt[0]));
   if (v.selectedMark >= 0) Img_BGM[v.selectedMark]->setPixmap(QPixmap::fromImage(Img_Opt[1]));
   // The CD track list, then the chosen track (its text, which may be no item).
   BGM_Repeat->clear();
@@ -430,7 +432,7 @@ bool TessalP::SaveSettings() {
 void TessalP::SelectMusic(int index) {
   for (QLabel* mark : Img_BGM) mark->setPixmap(QPixmap::fromImage(Img_Opt[0]));
   Img_BGM[index]->setPixmap(QPixmap::fromImage(Img_Opt[1]));
-  b_.Settings().BgmKind = static_cast<int16_t>(index);
+  b_.Settings().SetMusic(static_cast<MusicKind>(index));
 }
 
 void TessalP::ChooseMusicFile() {
@@ -454,7 +456,7 @@ void TessalP::OpenHomePage() {
 
 bool TessalP::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseButtonPress) {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kMusicKinds; ++i) {
       if (watched == Img_BGM[i] || watched == lbl_BGM[i]) {
         SelectMusic(i);
         return true;

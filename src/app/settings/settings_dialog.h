@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_record.h"
 #include "core/window_captions.h"
 #include "ui/skinned_button.h"
 #include "ui/path_label.h"
@@ -120,8 +121,8 @@ class TessalP : public QWidget, private ContainerSite {
   Command* Cmd_BGM = nullptr;
   QLabel* lbl_URL = nullptr;
   std::array<QLabel*, 3> lbl{};
-  std::array<QLabel*, 3> Img_BGM{};
-  std::array<QLabel*, 3> lbl_BGM{};
+  std::array<QLabel*, kMusicKinds> Img_BGM{};  // one option mark per MusicKind
+  std::array<QLabel*, kMusicKinds> lbl_BGM{};
   QComboBox* BGM_Repeat = nullptr;
   PathLabel* lbl_Fname = nullptr;
   QScrollBar* HS_Max = nullptr;
