@@ -11,7 +11,9 @@ file of every program target, and fails when
     its library in backticks, and its "may use" column lists the program's libraries the
     target links (folder names: `core`, `app/saver`, before the first ';') and the outside
     libraries (after it). A row of a target this build does not make (another operating
-    system's) is left alone; a target without a row is an error.
+    system's) is left alone; a target without a row is an error,
+  - the core or the interfaces include an operating-system header (the system's side of
+    the core lives in posix/, so the core builds for another system as it is).
 Usage: scripts/check_includes.py BUILD_DIR
 """
 import os
@@ -22,6 +24,8 @@ import sys
 LAYERS = [
     ["tessal_platform", "tessal_resources"],
     ["tessal_core"],
+    # The POSIX side of the interfaces the core is written against.
+    ["tessal_posix"],
     ["tessal_media"],
     ["tessal_x11", "tessal_wayland"],
     ["tessal_ui"],
@@ -65,6 +69,19 @@ OUTSIDE_NAMES = {
     "PkgConfig::XCB_XINERAMA": "xcb-xinerama",
     "PkgConfig::WAYLAND_CLIENT": "libwayland-client",
     "PkgConfig::XKBCOMMON": "xkbcommon",
+}
+# Operating-system headers, and the targets that stay free of them.
+OS_HEADER = re.compile(r"^(unistd|fcntl|dirent|pwd|grp|signal|iconv|pthread|sched|dlfcn|"
+                       r"windows|windef|winbase)\.h$|^(sys|linux)/")
+OS_FREE = {"tessal_platform", "tessal_core"}
+# Core files that still call the system themselves, until they too move behind an
+# interface (take a file off once it no longer does).
+OS_PENDING = {
+    "src/core/settings_file.cpp",  # FileExists
+    "src/core/cp932.cpp",  # iconv
+    "src/core/pixel_buffer.cpp",  # huge pages
+    "src/core/worker_pool.cpp",  # thread affinity
+    "src/core/worker_pool.h",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -199,6 +216,11 @@ def main():
                     elif dep not in t["links"]:
                         errors.append(f"{rel(f)}: includes {header} of {dep}, which {name} "
                                       f"does not link")
+                    continue
+                if OS_HEADER.search(header) and name in OS_FREE:
+                    if rel(f) not in OS_PENDING:
+                        errors.append(f"{rel(f)}: includes <{header}>, an operating-system header, "
+                                      f"in {name}: put the call behind an interface of platform/")
                     continue
                 for lib, pattern in EXTERNAL:
                     if pattern.search(header):

@@ -345,6 +345,7 @@ void TessalP::Load() {
   // no task-bar entry, and the opening zoom.
   RememberPointer(b_, p_.pointer);
   SkipTaskbar(*this);
+  NameInUtf8(*this);
   ZoomOpen(b_, this, p_.rects, p_.animator);
 }
 
