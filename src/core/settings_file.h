@@ -80,7 +80,8 @@ class TessalB {
   std::string SettingsPath() const;
 
   // The mode letter of the argument text: its second character, upper case; empty when
-  // the text is shorter than two characters.
+  // the text is shorter than two characters. "S" runs the saver (TessalS), "C" the
+  // settings dialog (TessalP), "P" the preview (TessalR): S, P and R name the windows.
   static std::string ModeLetter(std::string_view argumentText);
 
   // The remembered pointer point of the dialog's zoom animation.
