@@ -47,6 +47,8 @@ TEST(SettingsFile, TheWindowsExampleReadsBackWithItsValues) {
   EXPECT_EQ(f.b.Settings().MaxSwell, 35);
   EXPECT_EQ(f.b.Settings().BgmKind, 1);
   EXPECT_EQ(f.b.Settings().BgmRepeat, 3);
+  EXPECT_EQ(f.b.Settings().BgmFile, "C:\\Music\\wave.mp3");  // looked at where it plays
+  f.b.CheckMusicFile(f.b.Settings());
   EXPECT_EQ(f.b.Settings().BgmFile, "");  // no such file here
 }
 
