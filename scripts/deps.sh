@@ -31,8 +31,9 @@ test=(
   xserver-xorg-core xserver-xorg-video-dummy libxcb-screensaver0-dev xss-lock
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev bc
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 lame
-  sway grim wtype swaybg weston
+  sway grim wtype swaybg swayidle swaylock weston
   desktop-file-utils shellcheck python3 strace python3-fusepy fuse3
+  dbus at-spi2-core python3-pyatspi
 )
 
 mode=install
