@@ -18,10 +18,10 @@ LAYERS = [
     ["tessal_platform", "tessal_resources"],
     ["tessal_core"],
     ["tessal_media"],
-    ["tessal_x11", "tessal_wayland"],
+    ["tessal_x11", "tessal_wayland", "tessal_win32"],
     ["tessal_ui"],
     ["tessal_app_saver", "tessal_app_settings", "tessal_app_preview"],
-    ["tessal_displaymode", "tessal"],
+    ["tessal_displaymode", "tessal", "Tessal"],
     ["tessal-mode"],
 ]
 RANK = {t: i for i, layer in enumerate(LAYERS) for t in layer}
@@ -62,8 +62,16 @@ def main():
     src = os.path.join(root, "src")
     include_dirs = [src, os.path.join(root, "resources")]
     targets = {}
+    elsewhere = []  # what only the other system's build holds (POSIX or Windows)
+
+    def away(p):
+        return any(p == e or p.startswith(e + os.sep) for e in elsewhere)
+
     with open(os.path.join(build, "target_graph.tsv"), encoding="utf-8") as f:
         for line in f:
+            if line.startswith("#elsewhere\t"):
+                elsewhere = [os.path.join(src, e) for e in line.rstrip("\n").split("\t")[1].split(",") if e]
+                continue
             name, kind, folder, sources, links = line.rstrip("\n").split("\t")
             files = []
             for s in filter(None, sources.split(";")):
@@ -72,7 +80,8 @@ def main():
                     files.append(s)
             if kind != "EXECUTABLE":  # a library holds every header of its folder
                 files += [os.path.join(folder, n) for n in sorted(os.listdir(folder))
-                          if n.endswith(".h") and os.path.join(folder, n) not in files]
+                          if n.endswith(".h") and os.path.join(folder, n) not in files
+                          and not away(os.path.join(folder, n))]
             targets[name] = dict(kind=kind, folder=folder, files=files,
                                  links=[l for l in links.split(";") if l])
 
@@ -86,7 +95,7 @@ def main():
     for dirpath, _, names in os.walk(src):
         for n in names:
             p = os.path.join(dirpath, n)
-            if n.endswith((".cpp", ".h")) and p not in owner:
+            if n.endswith((".cpp", ".h")) and p not in owner and not away(p):
                 errors.append(f"{os.path.relpath(p, root)}: belongs to no target")
 
     def rel(p):

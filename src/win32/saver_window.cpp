@@ -1,0 +1,151 @@
+#include "win32/saver_window.h"
+
+#include "core/monitor_layout.h"
+
+namespace tessal::win32 {
+
+namespace {
+constexpr wchar_t kClass[] = L"Tessal_S";
+constexpr wchar_t kCaption[] = L"Tessal_Main";
+}  // namespace
+
+SaverWindow::SaverWindow(SystemParameters& system, const WaveSettings& settings, bool saverMode)
+    : system_(system), settings_(settings), saverMode_(saverMode) {}
+
+SaverWindow::~SaverWindow() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+int SaverWindow::Run() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_OWNDC;
+  wc.lpfnWndProc = Proc;
+  wc.hInstance = instance;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = kClass;
+  if (!RegisterClassExW(&wc)) return 1;
+
+  // The photograph comes before any window of ours is on the screen.
+  desktop_ = LearnDesktop();
+  master_ = std::make_unique<DibPicture>(desktop_.width, desktop_.height);
+  display_ = std::make_unique<DibPicture>(desktop_.width, desktop_.height);
+  if (master_->Empty() || display_->Empty()) return 1;
+  Photograph(desktop_, *master_);
+  const DibPicture& master = *master_;
+  BlockCopy(display_->Pixels(), 0, 0, desktop_.width, desktop_.height, master.Pixels(), 0, 0);
+
+  WaveValues& v = waters_.Clock().Values();
+  v.DistFactor = 1;
+  v.AngleFactor = kAngleFactor;
+  v.Phase = 0;
+  v.SwellCount = 0;
+  std::vector<std::unique_ptr<Water>> waters;
+  for (const PixelRect& area : CoverLayout(desktop_.monitors, desktop_.width, desktop_.height)) {
+    auto water = Water::OfPhotograph(area, master.Pixels());
+    water->BuildDistTable();
+    waters.push_back(std::move(water));
+  }
+  waters_.SetWaters(std::move(waters));
+  waters_.SetFrame(display_->Pixels());
+
+  hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClass, kCaption, WS_POPUP, desktop_.x,
+                          desktop_.y, desktop_.width, desktop_.height, nullptr, nullptr, instance, this);
+  if (!hwnd_) return 1;
+  running_ = true;
+  ShowWindow(hwnd_, SW_SHOW);
+  SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(hwnd_);
+  SetFocus(hwnd_);
+  UpdateWindow(hwnd_);
+  stats_.PhotographShown();
+  Pump();
+
+  if (running_) {
+    waters_.Clock().Settings() = settings_;
+    clock_ = std::make_unique<FrameClock>(RefreshRate());
+    waters_.CountStats(stats_.On());
+    waters_.Run(*this);
+  }
+  stats_.Write(&waters_.Stats());
+  return 0;
+}
+
+void SaverWindow::AfterFrame() {
+  clock_->WaitForNextFrame([this] { Pump(); }, [this] { return running_; });
+  if (!running_) return;
+  Present(GetDC(hwnd_));
+  stats_.FramePresented();
+  Pump();
+}
+
+void SaverWindow::Pump() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      running_ = false;
+      break;
+    }
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
+void SaverWindow::Present(HDC dc) {
+  const DibPicture& display = *display_;
+  const ConstPixelView p = display.Pixels();
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(p.width), static_cast<DWORD>(p.height), 0, 0, 0,
+                    static_cast<UINT>(p.height), p.pixels, &display.Info(), DIB_RGB_COLORS);
+}
+
+void SaverWindow::EndSaver() {
+  if (!running_) return;
+  running_ = false;
+  // Resume-next: a flag Windows refuses does not keep the saver on the screen.
+  if (saverMode_) system_.SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, 0, nullptr, 0);
+  system_.SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
+}
+
+LRESULT CALLBACK SaverWindow::Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<SaverWindow*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->hwnd_ = hwnd;
+  }
+  auto* self = reinterpret_cast<SaverWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return self ? self->Handle(message, w, l) : DefWindowProcW(hwnd, message, w, l);
+}
+
+LRESULT SaverWindow::Handle(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+      EndSaver();
+      return 0;
+    case WM_SETCURSOR:
+      SetCursor(nullptr);
+      return TRUE;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd_, &ps);
+      Present(dc);
+      EndPaint(hwnd_, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_CLOSE:
+      // A close request from outside ends the process at once, as on the other systems.
+      stats_.Write(&waters_.Stats());
+      ExitProcess(0);
+    default:
+      return DefWindowProcW(hwnd_ ? hwnd_ : nullptr, message, w, l);
+  }
+}
+
+}  // namespace tessal::win32
