@@ -12,7 +12,7 @@ include(cmake/TessalLibrary.cmake)
 add_subdirectory(src/platform)
 add_subdirectory(src/core)
 # The prefix every Wine run of this build shares (scripts/wine_prefix.sh makes it).
-set(TESSAL_WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix)
+set(TESSAL_WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix CACHE PATH "The Wine prefix of the tests")
 add_subdirectory(src/win32)
 
 if(BUILD_TESTING)
