@@ -2,10 +2,11 @@
 # `make test`: installs what is missing, checks the scripts, builds with warnings as
 # errors, starts Xvfb and a sound server, runs every test; then runs the unit and
 # integration tests again built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# the fuzzers for a short while, and a packager's plain Release build.
+# the fuzzers for a short while, a packager's plain Release build, and the Windows
+# build with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh runtime build test
+scripts/deps.sh runtime build test windows
 # shellcheck source=scripts/xvfb.sh
 . scripts/xvfb.sh
 # shellcheck source=scripts/sound.sh
@@ -28,7 +29,7 @@ tessal_start_xvfb 1920x1080
 tessal_start_sound
 
 echo "== tests"
-ctest --test-dir build --output-on-failure -j"$jobs" -LE fuzz | tee -a "$results"
+ctest --test-dir build --output-on-failure -j"$jobs" -LE 'fuzz|wine' | tee -a "$results"
 
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSAL_SANITIZE=ON \
@@ -46,6 +47,9 @@ echo "== Release build"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DTESSAL_BENCH=OFF >/dev/null
 cmake --build build-release -j"$jobs"
+
+echo "== Windows build and its tests under Wine"
+scripts/test_windows.sh | tee -a "$results"
 
 # One closing line for the whole run (every step above stops the script on a failure).
 ran=$(grep -oE 'tests failed out of [0-9]+' "$results" | awk '{n += $5} END {print n + 0}')

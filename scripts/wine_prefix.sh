@@ -14,15 +14,14 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 if [[ ! -f "$prefix/.tessal-ready" ]]; then
   mkdir -p "$prefix"
   wine wineboot --init >/dev/null 2>&1
-  # Wine finds fonts through fontconfig; the replacement names the installed face.
-  cat >"$prefix/fonts.reg" <<REG
-REGEDIT4
-
-[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
-"ＭＳ Ｐゴシック"="IPAPGothic"
-"MS PGothic"="IPAPGothic"
-"ＭＳ ゴシック"="IPAGothic"
-REG
+  # The font file is registered as a system font and the dialog's faces are replaced by it.
+  win_font=$(winepath -w "$font")
+  printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+    '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\Fonts]' \
+    "\"IPAPGothic (TrueType)\"=\"${win_font//\\/\\\\}\"" '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+    '"ＭＳ Ｐゴシック"="IPAPGothic"' '"MS PGothic"="IPAPGothic"' '"ＭＳ ゴシック"="IPAPGothic"' \
+    >"$prefix/fonts.reg"
   iconv -f UTF-8 -t UTF-16LE "$prefix/fonts.reg" | { printf '\xff\xfe'; cat; } >"$prefix/fonts-utf16.reg"
   wine regedit /S "$(winepath -w "$prefix/fonts-utf16.reg")" >/dev/null 2>&1
   wineserver -w

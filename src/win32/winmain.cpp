@@ -53,5 +53,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     system.SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, -1, nullptr, 0);
   }
   SaverWindow saver(system, WaveSettings{}, saverMode);
-  return saver.Run();
+  // The end is at once: destroying a full-screen topmost window first costs Wine two
+  // seconds of waiting for the X server before the screen is given back.
+  process.EndNow(saver.Run());
 }
