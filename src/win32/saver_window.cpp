@@ -1,16 +1,42 @@
 #include "win32/saver_window.h"
 
+#include <exception>
+
 #include "core/monitor_layout.h"
+#include "core/numbers.h"
 
 namespace tessal::win32 {
 
 namespace {
 constexpr wchar_t kClass[] = L"Tessal_S";
 constexpr wchar_t kCaption[] = L"Tessal_Main";
+// Timer1 watches an MP3, Timer2 the audio CD.
+constexpr UINT kTimer1Ms = 1000;
+constexpr UINT kTimer2Ms = 200;
+
+// One step of a resume-next handler: a step that fails is skipped.
+template <typename F>
+void Step(F&& f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+  }
+}
 }  // namespace
 
-SaverWindow::SaverWindow(SystemParameters& system, const WaveSettings& settings, bool saverMode)
-    : system_(system), settings_(settings), saverMode_(saverMode) {}
+SaverWindow::SaverWindow(SystemParameters& system, SettingsRecord& settings, MediaControl& media,
+                         bool saverMode)
+    : system_(system),
+      settings_(settings),
+      music_(settings, media,
+             [this](int n, bool on) {
+               if (!hwnd_) return;
+               if (on)
+                 SetTimer(hwnd_, static_cast<UINT_PTR>(n), n == 1 ? kTimer1Ms : kTimer2Ms, nullptr);
+               else
+                 KillTimer(hwnd_, static_cast<UINT_PTR>(n));
+             }),
+      saverMode_(saverMode) {}
 
 SaverWindow::~SaverWindow() {
   if (hwnd_) DestroyWindow(hwnd_);
@@ -41,6 +67,8 @@ int SaverWindow::Run() {
   v.AngleFactor = kAngleFactor;
   v.Phase = 0;
   v.SwellCount = 0;
+  // The hold counts frames: the setting's steps are 500 frames each.
+  if (const auto hold = Mul16(settings_.SwellHold, 500)) settings_.SwellHold = *hold;
   std::vector<std::unique_ptr<Water>> waters;
   for (const PixelRect& area : CoverLayout(desktop_.monitors, desktop_.width, desktop_.height)) {
     auto water = Water::OfPhotograph(area, master.Pixels());
@@ -60,10 +88,12 @@ int SaverWindow::Run() {
   SetFocus(hwnd_);
   UpdateWindow(hwnd_);
   stats_.PhotographShown();
+  // The music once the photograph is on the screen: a slow device never keeps it uncovered.
+  Step([&] { music_.MusicStart(); });
   Pump();
 
   if (running_) {
-    waters_.Clock().Settings() = settings_;
+    waters_.Clock().Settings() = WaveSettings{settings_.PhaseStep, settings_.SwellHold, settings_.MaxSwell};
     clock_ = std::make_unique<FrameClock>(RefreshRate());
     waters_.CountStats(stats_.On());
     waters_.Run(*this);
@@ -99,9 +129,16 @@ void SaverWindow::Present(HDC dc) {
                     static_cast<UINT>(p.height), p.pixels, &display.Info(), DIB_RGB_COLORS);
 }
 
+void SaverWindow::KeyDown(int virtualKey) {
+  bool taken = false;
+  Step([&] { taken = music_.KeyRule(virtualKey); });
+  if (!taken) EndSaver();
+}
+
 void SaverWindow::EndSaver() {
   if (!running_) return;
   running_ = false;
+  Step([&] { music_.MusicStop(); });
   // Resume-next: a flag Windows refuses does not keep the saver on the screen.
   if (saverMode_) system_.SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, 0, nullptr, 0);
   system_.SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
@@ -121,6 +158,12 @@ LRESULT SaverWindow::Handle(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      KeyDown(static_cast<int>(w));
+      return 0;
+    case WM_TIMER:
+      if (w == 1) Step([&] { music_.Timer1Tick(); });
+      if (w == 2) Step([&] { music_.Timer2Tick(); });
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:

@@ -10,16 +10,20 @@
 #include "core/frame_stats.h"
 #include "core/water_set.h"
 #include "core/wave_loop.h"
+#include "core/settings_record.h"
+#include "platform/media_control.h"
 #include "platform/system_parameters.h"
 #include "win32/desktop.h"
 #include "win32/frame_clock.h"
+#include "win32/saver_music.h"
 
 namespace tessal::win32 {
 
 class SaverWindow final : private WaveHost {
  public:
   // `saverMode`: started with /s, so the end clears the "a saver runs" flag the start set.
-  SaverWindow(SystemParameters& system, const WaveSettings& settings, bool saverMode);
+  // The settings (as LoadSettings left them) and the media must outlive the window.
+  SaverWindow(SystemParameters& system, SettingsRecord& settings, MediaControl& media, bool saverMode);
   ~SaverWindow() override;
   SaverWindow(const SaverWindow&) = delete;
   SaverWindow& operator=(const SaverWindow&) = delete;
@@ -35,11 +39,13 @@ class SaverWindow final : private WaveHost {
   void AfterFrame() override;
   void Pump();
   void Present(HDC dc);
-  // The orderly end: the saver flags, then the loop leaves.
+  void KeyDown(int virtualKey);
+  // The orderly end: music stop, the saver flags, then the loop leaves.
   void EndSaver();
 
   SystemParameters& system_;
-  WaveSettings settings_;
+  SettingsRecord& settings_;
+  SaverMusic music_;
   bool saverMode_;
   DesktopArea desktop_;
   std::unique_ptr<DibPicture> master_, display_;

@@ -6,6 +6,7 @@
 
 #include "core/cp932.h"
 #include "core/printable_text.h"
+#include "win32/media_control.h"
 #include "win32/preview_window.h"
 #include "win32/saver_window.h"
 #include "win32/system_services.h"
@@ -52,7 +53,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     cursor.ShowCursor(false);
     system.SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, -1, nullptr, 0);
   }
-  SaverWindow saver(system, WaveSettings{}, saverMode);
+  // What LoadSettings leaves without a settings file.
+  SettingsRecord settings;
+  settings.MaxSwell = 30;
+  settings.PhaseStep = 5;
+  settings.SwellHold = 1;
+  Win32MediaControl media;
+  SaverWindow saver(system, settings, media, saverMode);
   // The end is at once: destroying a full-screen topmost window first costs Wine two
   // seconds of waiting for the X server before the screen is given back.
   process.EndNow(saver.Run());
