@@ -17,6 +17,8 @@ import sys
 LAYERS = [
     ["tessal_platform", "tessal_resources"],
     ["tessal_core"],
+    # The POSIX side of the interfaces the core is written against.
+    ["tessal_posix"],
     ["tessal_media"],
     ["tessal_x11", "tessal_wayland", "tessal_win32"],
     ["tessal_ui"],

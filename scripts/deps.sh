@@ -32,7 +32,7 @@ test=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev bc
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 lame
   sway grim wtype swaybg weston
-  desktop-file-utils shellcheck python3
+  desktop-file-utils shellcheck python3 strace
 )
 # wine32 is an i386 package: the list adds that architecture to dpkg when it installs.
 windows=(

@@ -14,7 +14,8 @@
 #include "ui/toolkit_translation.h"
 #include "ui/qt_messages.h"
 #include "core/ini_profile.h"
-#include "core/instance_lock.h"
+#include "posix/posix_file_store.h"
+#include "posix/flock_instance_lock.h"
 #include "x11/linux_process.h"
 #include "x11/cursor.h"
 #include "x11/saver_flags.h"
@@ -162,7 +163,8 @@ int main(int argc, char** argv) {
   tessal::X11WindowFinder finder;
   tessal::X11SaverFlags flags;
   tessal::X11Cursor cursor;
-  tessal::IniProfile profile;
+  tessal::PosixFileStore files;
+  tessal::IniProfile profile(files);
   tessal::FlockInstanceLock lock;
   tessal::TessalB b({finder, flags, cursor, profile, process, &lock});
   QtModeWindows windows(b, cursor, argc > 0 ? argv[0] : const_cast<char*>("tessal"));

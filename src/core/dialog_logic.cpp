@@ -5,6 +5,7 @@
 
 #include "core/numbers.h"
 #include "core/settings_file.h"
+#include "platform/file_store.h"
 
 namespace tessal {
 
@@ -66,24 +67,34 @@ int16_t RepeatFromText(std::string_view text, int16_t current) {
   return fitted ? *fitted : current;
 }
 
+namespace {
+
+// The reason in words: the file store's own refusals, else the system's text.
+std::string ErrorText(int error) {
+  const char* own = FileStoreErrorText(error);
+  return own ? own : std::strerror(error);
+}
+
+}  // namespace
+
 int SaveSettings(TessalB& b, int sliderValue, std::string_view repeatText) {
   SettingsRecord& s = b.Settings();
-  int first = 0;
-  const auto keep = [&first](int e) { first = first ? first : e; };
-  keep(b.PutIniString(kSection, kKeyMaxSwell, WriteNumberText(sliderValue), b.SettingsPath()));
-  keep(b.PutIniString(kSection, kKeyBgmKind, WriteNumberText(s.BgmKind), b.SettingsPath()));
   s.BgmRepeat = RepeatFromText(repeatText, s.BgmRepeat);
-  keep(b.PutIniString(kSection, kKeyBgmRepeat, WriteNumberText(s.BgmRepeat), b.SettingsPath()));
-  keep(b.PutIniPath(kSection, kKeyBgmFile, s.BgmFile, b.SettingsPath()));
-  return first;
+  // One write of the file for all four keys.
+  return b.PutIniEntries(kSection,
+                         {{kKeyMaxSwell, WriteNumberText(sliderValue)},
+                          {kKeyBgmKind, WriteNumberText(s.BgmKind)},
+                          {kKeyBgmRepeat, WriteNumberText(s.BgmRepeat)},
+                          {kKeyBgmFile, s.BgmFile, true}},
+                         b.SettingsPath());
 }
 
 std::string SaveFailureMessage(int error) {
-  return std::string("設定を保存できませんでした。\n") + std::strerror(error);
+  return std::string("設定を保存できませんでした。\n") + ErrorText(error);
 }
 
 std::string SaveFailureLine(const std::string& settingsPath, int error) {
-  return "tessal: cannot save the settings to " + settingsPath + ": " + std::strerror(error) +
+  return "tessal: cannot save the settings to " + settingsPath + ": " + ErrorText(error) +
          "\n";
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog's arithmetic and its save, free of Qt: the form's size and place,
 // the background gradient, the texture tiling, the values the controls start with and
-// the four writes of SaveSettings.
+// SaveSettings.
 
 #include <cstdint>
 #include <optional>
@@ -72,9 +72,9 @@ DialogValues LoadValues(const SettingsRecord& s);
 // current value.
 int16_t RepeatFromText(std::string_view text, int16_t current);
 
-// The four writes, in order: the slider's value, BgmKind, BgmRepeat (taken from the
-// repeat text first) and BgmFile. MaxSwell itself is not changed. Each write is tried;
-// the result is 0, or the errno of the first that failed.
+// The four keys, in order: the slider's value, BgmKind, BgmRepeat (taken from the
+// repeat text first) and BgmFile, in one write of the file. MaxSwell itself is not
+// changed. The result is 0, or the errno (or file store error) of the failure.
 int SaveSettings(TessalB& b, int sliderValue, std::string_view repeatText);
 
 // What a failed save tells the user: the message box text, in the dialog's language,

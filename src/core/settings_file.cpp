@@ -183,6 +183,20 @@ int TessalB::PutIniPath(std::string_view section, std::string_view key, std::str
   return Write(section, key, ToExactAnsi(value, ExactUse::kPath), path);
 }
 
+int TessalB::PutIniEntries(std::string_view section, const std::vector<IniEntry>& entries,
+                           std::string_view path) {
+  if (const int e = p_.process.MakeSettingsFolder()) return e;
+  std::vector<Profile::Entry> ansi;
+  for (const IniEntry& e : entries)
+    ansi.push_back({Utf8ToCp932(FirstCharacters(e.key, kNameLimit)),
+                    ToExactAnsi(e.value, e.isPath ? ExactUse::kPath : ExactUse::kText)});
+  errno = 0;
+  if (p_.profile.WritePrivateProfileStringsA(Utf8ToCp932(FirstCharacters(section, kNameLimit)),
+                                             ansi, path))
+    return 0;
+  return errno ? errno : EIO;
+}
+
 std::string TessalB::SettingsPath() const {
   return p_.process.ExecutableFolder() + p_.process.PathSeparator() + "Tessal.ini";
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/cursor.h"
 #include "platform/process.h"
@@ -63,6 +64,16 @@ class TessalB {
   std::string GetIniPath(std::string_view section, std::string_view key, std::string_view path);
   int PutIniPath(std::string_view section, std::string_view key, std::string_view value,
                  std::string_view path);
+  // Several keys written together, as the dialog's Save writes its four: one write of
+  // the file, so a crash leaves the old settings or the new, never half of them. A path
+  // value is stored as PutIniPath stores it. 0 when written, else the errno.
+  struct IniEntry {
+    std::string_view key;
+    std::string value;
+    bool isPath = false;
+  };
+  int PutIniEntries(std::string_view section, const std::vector<IniEntry>& entries,
+                    std::string_view path);
   // The executable's folder followed by the separator and "Tessal.ini", built afresh.
   std::string SettingsPath() const;
 

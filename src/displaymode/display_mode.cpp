@@ -16,6 +16,7 @@
 #include "ui/event_pump.h"
 #include "ui/frame_pacer.h"
 #include "core/ini_profile.h"
+#include "posix/posix_file_store.h"
 #include "x11/linux_process.h"
 #include "x11/cursor.h"
 #include "x11/saver_flags.h"
@@ -67,7 +68,8 @@ int RunDisplayMode(int argc, char** argv) {
   X11WindowFinder finder;
   X11SaverFlags flags;
   X11Cursor cursor;
-  IniProfile profile;
+  PosixFileStore files;
+  IniProfile profile(files);
   LinuxProcess process(argc, argv);
   TessalB b(StartupPlatform{finder, flags, cursor, profile, process});
   b.LoadSettings();

@@ -10,7 +10,7 @@ class Process {
   virtual ~Process() = default;
   // The command line without the program's name: the arguments joined by one blank.
   virtual std::string ArgumentText() const = 0;
-  // The folder that holds the settings file (platform/settings_place.h gives the rule);
+  // The folder that holds the settings file (posix/settings_place.h gives the rule on POSIX);
   // asking never creates it.
   virtual std::string ExecutableFolder() const = 0;
   // A read-only settings file read beneath the user's own for the keys that one lacks,

@@ -1,8 +1,10 @@
 #pragma once
 // Profile: GetPrivateProfileStringA and WritePrivateProfileStringA.
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessal {
 
@@ -21,6 +23,22 @@ class Profile {
   // the reason for GetLastError in the same way).
   virtual bool WritePrivateProfileStringA(std::string_view section, std::string_view key,
                                           std::string_view value, std::string_view path) = 0;
+
+  struct Entry {
+    std::string key;
+    std::string value;
+  };
+  // Several keys of one section at once. A profile on a real file writes them in one
+  // write, all or none; this one writes each in turn and keeps the first failure's errno.
+  virtual bool WritePrivateProfileStringsA(std::string_view section,
+                                           const std::vector<Entry>& entries,
+                                           std::string_view path) {
+    int first = 0;
+    for (const Entry& e : entries)
+      if (!WritePrivateProfileStringA(section, e.key, e.value, path) && !first) first = errno ? errno : EIO;
+    errno = first;
+    return first == 0;
+  }
 };
 
 }  // namespace tessal

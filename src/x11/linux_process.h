@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/process.h"
-#include "core/settings_place.h"
+#include "posix/settings_place.h"
 
 namespace tessal {
 

@@ -2,6 +2,7 @@
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
+#include <QtCore/QByteArray>
 #include <QtWidgets/QWidget>
 
 #include <xcb/xcb.h>
@@ -46,6 +47,22 @@ void SkipTaskbar(QWidget& window) {
       atoms.push_back(wanted);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                       static_cast<uint32_t>(atoms.size()), atoms.data());
+  xcb_flush(c);
+}
+
+void NameInUtf8(QWidget& window) {
+  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return;
+  xcb_connection_t* c = x11->connection();
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  auto cookie = xcb_get_property(c, 0, id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 0);
+  const XcbReply<xcb_get_property_reply_t> reply{xcb_get_property_reply(c, cookie, nullptr)};
+  if (reply && reply->type != XCB_ATOM_STRING && reply->type != XCB_ATOM_NONE) return;
+  const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
+  if (utf8 == XCB_ATOM_NONE) return;
+  const QByteArray name = window.windowTitle().toUtf8();
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, utf8, 8,
+                      static_cast<uint32_t>(name.size()), name.constData());
   xcb_flush(c);
 }
 

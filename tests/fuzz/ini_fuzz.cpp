@@ -1,12 +1,14 @@
-// The INI reader and writer on arbitrary file contents: nothing may crash, and what a
-// write puts in must read back while the other keys keep their values.
+// The INI reader and writer on arbitrary file contents: nothing may crash, what a write
+// puts in must read back while the other keys keep their values, and a file's text form
+// (UTF-16 included) is written back as it was read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "core/ini_profile.h"
+#include "core/ini_encoding.h"
+#include "core/ini_text.h"
 
 namespace {
 
@@ -31,5 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(tessal::ini::FindValue(*written, section, keys[1]) == before);
   // Writing the same value again changes nothing.
   Check(tessal::ini::SetValue(*written, section, keys[0], " 42") == written);
+
+  // A file that decodes comes back byte for byte in its own form.
+  if (const auto file = tessal::ini::DecodeFile(content))
+    Check(tessal::ini::EncodeFile(file->form, file->text) == std::optional<std::string>(content));
   return 0;
 }

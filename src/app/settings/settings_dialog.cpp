@@ -336,6 +336,7 @@ void TessalP::Load() {
   // 12
   RememberPointer(b_, p_.pointer);
   SkipTaskbar(*this);
+  NameInUtf8(*this);
   ZoomOpen(b_, this, p_.rects, p_.animator);
 }
 

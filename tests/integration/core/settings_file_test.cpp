@@ -21,7 +21,9 @@
 #include "core/dialog_logic.h"
 #include "core/exact_ansi.h"
 #include "core/ini_profile.h"
-#include "core/settings_place.h"
+#include "posix/posix_file_store.h"
+#include "posix/settings_place.h"
+#include "disk_files.h"
 #include "doubles/startup_fixture.h"
 
 namespace tessal::test {
@@ -37,30 +39,6 @@ const std::string kWindowsExample =
     "BGM\xD8\xCB\xDF\xB0\xC4= 3\r\n"
     "BGM\xCC\xA7\xB2\xD9=C:\\Music\\wave.mp3\r\n";
 
-// The bytes of a regular file ("<none>" for anything else: a FIFO must not hang the
-// test), written and read with the very bytes of the name.
-std::string ReadBytes(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (fd >= 0) ::close(fd);
-    return "<none>";
-  }
-  std::string out;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
-  ::close(fd);
-  return out;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0) << path;
-  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  ::close(fd);
-}
-
 // A TessalB whose settings file is Tessal.ini in a fresh folder, on the real profile.
 struct FileFixture {
   QTemporaryDir dir;
@@ -68,7 +46,8 @@ struct FileFixture {
   FakeWindows windows{log};
   FakeSystem system{log};
   FakeCursor cursor{log};
-  IniProfile profile;
+  PosixFileStore files;
+  IniProfile profile{files};
   FakeProcess process{log};
   TessalB b{{windows, system, cursor, profile, process}};
 
@@ -208,20 +187,6 @@ TEST(SettingsFile, KeepsTheFilesPermissionsAndALinkStaysALink) {
   EXPECT_NE(ReadBytes(real).find(kKind + "= 0\r\n"), std::string::npos);
 }
 
-// Runs fn without the right to write where only root may: as the user nobody when the
-// tests run as root (root writes anywhere), else as ourselves. fn's result is returned.
-int Unprivileged(const std::function<int()>& fn) {
-  if (::geteuid() != 0) return fn();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
-    ::_exit(fn());
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
-}
-
 TEST(SettingsFile, AFolderThatCannotBeWrittenLosesNothing) {
   FileFixture f;
   WriteBytes(f.Ini(), kWindowsExample);
@@ -229,7 +194,8 @@ TEST(SettingsFile, AFolderThatCannotBeWrittenLosesNothing) {
   ASSERT_EQ(::chmod(f.dir.path().toUtf8().constData(), 0555), 0);
   const std::string ini = f.Ini();
   const int written = Unprivileged([&] {
-    IniProfile profile;
+    PosixFileStore files;
+    IniProfile profile(files);
     return profile.WritePrivateProfileStringA("Section", kSwell, " 20", ini) ? 1 : 0;
   });
   ::chmod(f.dir.path().toUtf8().constData(), 0700);
@@ -241,7 +207,8 @@ TEST(SettingsFile, AFolderThatCannotBeWrittenLosesNothing) {
 TEST(SettingsFile, AMissingFolderIsNotCreated) {
   FileFixture f;
   const std::string ini = f.dir.path().toStdString() + "/gone/Tessal.ini";
-  IniProfile profile;
+  PosixFileStore files;
+    IniProfile profile(files);
   EXPECT_FALSE(profile.WritePrivateProfileStringA("Section", "k", "v", ini));
   EXPECT_TRUE(f.Entries().empty());
 }
@@ -438,7 +405,8 @@ TEST(SettingsFile, AFailedWriteGivesItsReasonAndKeepsTheFile) {
     const std::string before = ReadBytes(ini);
     QStringList entries = QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
     const int error = Unprivileged([&] {
-      IniProfile profile;
+      PosixFileStore files;
+    IniProfile profile(files);
       errno = 0;
       if (profile.WritePrivateProfileStringA("Section", "BGM\xCC\xA7\xB2\xD9", "/a/much/longer/path/than/before.mp3", ini)) return 0;
       return errno;
@@ -461,7 +429,8 @@ TEST(SettingsFile, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
   const std::string ini = f.Ini();
   for (const char* value : {"/a/longer/path/than/the/one/before.mp3", ""}) {
     const int written = Unprivileged([&] {
-      IniProfile profile;
+      PosixFileStore files;
+    IniProfile profile(files);
       return profile.WritePrivateProfileStringA("Section", "BGM\xCC\xA7\xB2\xD9", value, ini) ? 0 : errno;
     });
     EXPECT_EQ(written, 0) << std::strerror(written);

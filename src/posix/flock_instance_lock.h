@@ -17,22 +17,24 @@ class FlockInstanceLock final : public InstanceLock {
   FlockInstanceLock(const FlockInstanceLock&) = delete;
   FlockInstanceLock& operator=(const FlockInstanceLock&) = delete;
 
-  // A lock file that cannot be had (no folder, another user's file) leaves the window
-  // search alone to decide: both answer true then.
+  // A lock file that cannot be had (no private folder, something else at its name)
+  // leaves the window search alone to decide: both answer true then, and one line on
+  // standard error says so.
   bool TryAcquire() override;
   bool IsFree() override;
 
   // One lock per user and display: $XDG_RUNTIME_DIR/tessal-DISPLAY.lock, or
-  // /tmp/tessal-UID-DISPLAY.lock when XDG_RUNTIME_DIR is unset or no folder. The display
-  // is the Wayland one where there is one (an X11 client there runs on its XWayland),
-  // else the X11 one.
+  // TMP/tessal-UID/DISPLAY.lock (the folder made 0700 if missing) when XDG_RUNTIME_DIR is
+  // unset or not a folder of this user's alone. The display is the Wayland one where
+  // there is one (an X11 client there runs on its XWayland), else the X11 one.
   static std::string PathFor(const char* runtimeDir, const char* waylandDisplay,
-                             const char* x11Display);
+                             const char* x11Display, const std::string& tmp = "/tmp");
 
  private:
-  int Open() const;
+  int Open();
   std::string path_;
   int fd_ = -1;
+  bool warned_ = false;
 };
 
 }  // namespace tessal

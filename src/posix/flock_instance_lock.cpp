@@ -1,4 +1,4 @@
-#include "core/instance_lock.h"
+#include "posix/flock_instance_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace tessal {
@@ -17,6 +19,13 @@ namespace {
 // A start that only looks holds the lock for a moment; a start that meets it waits
 // that moment out instead of giving up.
 constexpr auto kLookWait = std::chrono::milliseconds(250);
+
+// A folder only this user can reach: theirs, no link, no rights for group or others.
+bool Private(const char* folder) {
+  struct stat st {};
+  return ::lstat(folder, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 077) == 0;
+}
 
 }  // namespace
 
@@ -29,27 +38,44 @@ FlockInstanceLock::~FlockInstanceLock() {
 }
 
 std::string FlockInstanceLock::PathFor(const char* runtimeDir, const char* waylandDisplay,
-                                       const char* x11Display) {
+                                       const char* x11Display, const std::string& tmp) {
   std::string name = waylandDisplay && *waylandDisplay ? waylandDisplay
                      : x11Display                       ? x11Display
                                                         : "";
   for (char& c : name)
     if (c == '/') c = '_';
-  struct stat st {};
-  if (runtimeDir && runtimeDir[0] == '/' && ::stat(runtimeDir, &st) == 0 && S_ISDIR(st.st_mode))
+  if (runtimeDir && runtimeDir[0] == '/' && Private(runtimeDir))
     return std::string(runtimeDir) + "/tessal-" + name + ".lock";
-  return "/tmp/tessal-" + std::to_string(::getuid()) + "-" + name + ".lock";
+  // In the shared folder only inside a folder of our own, which no other user can fill.
+  const std::string folder = tmp + "/tessal-" + std::to_string(::geteuid());
+  (void)::mkdir(folder.c_str(), 0700);  // one already there is checked by Open
+  return folder + "/" + name + ".lock";
 }
 
-int FlockInstanceLock::Open() const {
-  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
-  // In a shared folder another user could hold a file of that name against us.
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
+int FlockInstanceLock::Open() {
+  const std::string folder = path_.substr(0, path_.rfind('/'));
+  int fd = -1;
+  const char* why = nullptr;
+  int error = 0;
+  if (!Private(folder.c_str())) {
+    why = "the folder is not this user's alone";
+  } else {
+    // O_NONBLOCK: a FIFO put there must not hang the start.
+    fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+      error = errno;
+    } else if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || !S_ISREG(st.st_mode)) {
+      why = "it is not a file of this user";
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0 && !warned_) {
+    warned_ = true;
+    std::fprintf(stderr, "tessal: no single-instance lock at %s (%s); going on without it\n",
+                 path_.c_str(), why ? why : std::strerror(error));
   }
   return fd;
 }

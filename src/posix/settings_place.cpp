@@ -1,4 +1,4 @@
-#include "core/settings_place.h"
+#include "posix/settings_place.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "core/ini_profile.h"
+#include "posix/posix_file_store.h"
 
 namespace tessal {
 

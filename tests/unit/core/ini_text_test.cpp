@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/ini_profile.h"
+#include "core/ini_text.h"
 
 namespace tessal {
 namespace {
