@@ -29,5 +29,4 @@ if(BUILD_TESTING)
 endif()
 
 tessal_target_graph(TARGETS tessal_win32 Tessal
-  ELSEWHERE core/posix media x11 wayland ui app displaymode core/ini_profile.cpp
-            core/instance_lock.cpp core/settings_place.cpp core/settings_file.cpp)
+  ELSEWHERE core/posix posix media x11 wayland ui app displaymode)

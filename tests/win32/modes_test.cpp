@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -26,8 +28,8 @@ std::wstring ScrPath() {
 // A started Tessal.scr, ended (if still running) with the object.
 class Scr {
  public:
-  explicit Scr(const std::wstring& args) {
-    std::wstring line = L"\"" + ScrPath() + L"\" " + args;
+  explicit Scr(const std::wstring& args, const std::wstring& exe = ScrPath()) {
+    std::wstring line = L"\"" + exe + L"\" " + args;
     STARTUPINFOW si{};
     si.cb = sizeof si;
     started_ = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_) != 0;
@@ -176,6 +178,167 @@ TEST(Saver, ACloseRequestEndsItAtOnce) {
   ASSERT_NE(w, nullptr);
   PostMessageW(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(saver.WaitExit(5000), 0);
+}
+
+// A folder of the test's own holding a copy of Tessal.scr, so the settings file beside
+// it is this test's alone.
+class ScrCopy {
+ public:
+  ScrCopy() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    dir_ = std::wstring(temp) + L"tessal_test_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+           std::to_wstring(counter_++);
+    CreateDirectoryW(dir_.c_str(), nullptr);
+    CopyFileW(ScrPath().c_str(), Exe().c_str(), FALSE);
+  }
+  ~ScrCopy() {
+    SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(Ini().c_str());
+    DeleteFileW(Exe().c_str());
+    RemoveDirectoryW(dir_.c_str());
+  }
+  std::wstring Exe() const { return dir_ + L"\\Tessal.scr"; }
+  std::wstring Ini() const { return dir_ + L"\\Tessal.ini"; }
+  // The settings file's bytes; nullopt when there is none.
+  std::optional<std::string> ReadIni() const {
+    HANDLE f = CreateFileW(Ini().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes(4096, '\0');
+    DWORD n = 0;
+    ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    CloseHandle(f);
+    bytes.resize(n);
+    return bytes;
+  }
+  void WriteIni(const std::string& bytes, bool readOnly) const {
+    HANDLE f = CreateFileW(Ini().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    CloseHandle(f);
+    if (readOnly) SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+
+ private:
+  std::wstring dir_;
+  static inline int counter_ = 0;
+};
+
+const wchar_t kDialogCaption[] = L"Tessal\u306e\u8a2d\u5b9a";  // Tessalの設定
+
+// The dialog once shown (its controls are made before it is).
+HWND WaitForDialog(int ms) {
+  HWND w = nullptr;
+  PumpUntil([&] { return (w = FindWindowW(nullptr, kDialogCaption)) != nullptr && IsWindowVisible(w); }, ms);
+  return w;
+}
+
+HWND Button(HWND dialog, const wchar_t* caption) { return FindWindowExW(dialog, nullptr, L"Button", caption); }
+const wchar_t kSave[] = L"\u8a2d\u5b9a";                   // 設定
+const wchar_t kCancel[] = L"\uff77\uff6c\uff9d\uff7e\uff99";  // ｷｬﾝｾﾙ
+
+// The dialog: its caption, its client of the background picture's size, centred across
+// with a third of the free height above, and the background's rows in the gradient
+// b = |220 sin(row / (height / 3.142))| (red b, green b, blue b + 30).
+TEST(Settings, OpensPlacedWithItsGradient) {
+  ScrCopy copy;
+  Scr dialog(L"/c", copy.Exe());
+  HWND w = WaitForDialog(20000);
+  ASSERT_NE(w, nullptr) << "no settings dialog";
+  Pump(500);
+  RECT client{}, frame{};
+  GetClientRect(w, &client);
+  GetWindowRect(w, &frame);
+  EXPECT_EQ(client.right, 388);
+  EXPECT_EQ(client.bottom, 400);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  EXPECT_NEAR(frame.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, 1);
+  EXPECT_NEAR(frame.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 3, 1);
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  HDC screen = GetDC(nullptr);
+  int wrong = 0;
+  for (int row = 0; row < 400; ++row) {
+    const int b = static_cast<int>(std::lround(std::fabs(220 * std::sin(row / (400 / 3.142)))));
+    const COLORREF c = GetPixel(screen, origin.x + 3, origin.y + row);
+    if (GetRValue(c) != b || GetGValue(c) != b || GetBValue(c) != b + 30) ++wrong;
+  }
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(wrong, 0) << "rows off the gradient";
+  EXPECT_NE(Button(w, kSave), nullptr);
+  EXPECT_NE(Button(w, kCancel), nullptr);
+  PostMessageW(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(dialog.WaitExit(10000), 0);
+}
+
+TEST(Settings, CancelAndTheCloseBoxWriteNothing) {
+  for (bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+    ScrCopy copy;
+    Scr dialog(L"/c", copy.Exe());
+    HWND w = WaitForDialog(20000);
+    ASSERT_NE(w, nullptr);
+    if (closeBox)
+      PostMessageW(w, WM_CLOSE, 0, 0);
+    else
+      SendMessageW(Button(w, kCancel), BM_CLICK, 0, 0);
+    EXPECT_EQ(dialog.WaitExit(10000), 0);
+    EXPECT_FALSE(copy.ReadIni().has_value()) << "a file was written";
+  }
+}
+
+// Music from an audio CD without a drive: the saver runs on, silent, and a key ends it.
+TEST(Saver, ACdWithoutADriveLeavesItRunning) {
+  ScrCopy copy;
+  copy.WriteIni("[Section]\r\nBGM\x8b\xe6\x95\xaa= 1\r\n", false);  // BGM区分= 1
+  Scr saver(L"/s", copy.Exe());
+  HWND w = WaitForSaver(20000);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(saver.WaitExit(1500), -1) << "the saver ended without a drive";
+  // The arrows are the CD's (next and previous track), any other key ends the saver.
+  PostMessageW(w, WM_KEYDOWN, VK_RIGHT, 1);
+  PostMessageW(w, WM_KEYDOWN, VK_LEFT, 1);
+  EXPECT_EQ(saver.WaitExit(1000), -1) << "an arrow ended the saver";
+  PostMessageW(w, WM_KEYDOWN, VK_SPACE, 1);
+  EXPECT_EQ(saver.WaitExit(5000), 0);
+}
+
+// Save writes the settings file beside the .scr in code page 932, the same bytes the
+// Linux build writes for the same choices, and the dialog closes.
+TEST(Settings, SaveWritesTheSettingsFileBesideTheScr) {
+  ScrCopy copy;
+  Scr dialog(L"/c", copy.Exe());
+  HWND w = WaitForDialog(20000);
+  ASSERT_NE(w, nullptr);
+  SendMessageW(Button(w, kSave), BM_CLICK, 0, 0);
+  EXPECT_EQ(dialog.WaitExit(10000), 0);
+  // [Section], 最大のうねり, BGM区分, BGMﾘﾋﾟｰﾄ, BGMﾌｧｲﾙ in code page 932.
+  const std::string expected =
+      "[Section]\r\n\x8d\xc5\x91\xe5\x82\xcc\x82\xa4\x82\xcb\x82\xe8= 30\r\nBGM\x8b\xe6\x95\xaa= 0\r\n"
+      "BGM\xd8\xcb\xdf\xb0\xc4= 0\r\nBGM\xcc\xa7\xb2\xd9=\r\n";
+  EXPECT_EQ(copy.ReadIni().value_or("(none)"), expected);
+}
+
+// A read-only settings file is not written: the dialog says so and stays, and the file
+// keeps its bytes.
+TEST(Settings, ASaveIntoAReadOnlyFileSaysSoAndTheDialogStays) {
+  ScrCopy copy;
+  const std::string before = "[Section]\r\nBGM\x8b\xe6\x95\xaa= 1\r\n";
+  copy.WriteIni(before, true);
+  Scr dialog(L"/c", copy.Exe());
+  HWND w = WaitForDialog(20000);
+  ASSERT_NE(w, nullptr);
+  PostMessageW(Button(w, kSave), BM_CLICK, 0, 0);
+  HWND box = nullptr;
+  EXPECT_TRUE(PumpUntil([&] { return (box = FindWindowW(L"#32770", L"Tessal")) != nullptr; }, 10000))
+      << "no message about the failed save";
+  EXPECT_EQ(dialog.WaitExit(500), -1) << "the dialog closed after a failed save";
+  EXPECT_EQ(copy.ReadIni().value_or("(none)"), before);
+  if (box) PostMessageW(box, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return FindWindowW(L"#32770", L"Tessal") == nullptr; }, 5000));
+  EXPECT_NE(FindWindowW(nullptr, kDialogCaption), nullptr);
+  PostMessageW(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(dialog.WaitExit(10000), 0);
 }
 
 }  // namespace
