@@ -1,6 +1,7 @@
 #include "win32/settings_dialog.h"
 
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <cmath>
 #include <cstdio>
@@ -18,7 +19,13 @@ constexpr wchar_t kClass[] = L"Tessal_P";
 constexpr double kTwips = 15;  // twips per pixel at 96 dots per inch
 int Px(int twips) { return static_cast<int>(twips / kTwips); }
 
-enum Id : int { kOk = 100, kCancel, kChoose, kRepeat, kSlider, kMaxLabel, kFileLabel, kMark0 = 110 };
+enum Id : int { kOk = 100, kCancel, kChoose, kRepeat, kSlider, kMaxLabel, kFileLabel, kHomePage, kMark0 = 110 };
+
+#ifndef TESSAL_HOME_PAGE
+#define TESSAL_HOME_PAGE ""
+#endif
+// The home-page label's address (set when the program is built; none: no label).
+constexpr char kHomePageAddress[] = TESSAL_HOME_PAGE;
 
 struct Dialog {
   SettingsRecord& s;
@@ -28,6 +35,7 @@ struct Dialog {
   HWND slider = nullptr, maxLabel = nullptr, repeat = nullptr, fileLabel = nullptr;
   HWND marks[3] = {};
   HFONT font = nullptr;
+  HFONT underlined = nullptr;
   bool done = false;
 };
 
@@ -137,6 +145,12 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       return 1;
     }
     case WM_CTLCOLORSTATIC: {
+      if (GetDlgCtrlID(reinterpret_cast<HWND>(l)) == kHomePage) {
+        // Light yellow, underlined, on the gradient.
+        SetTextColor(reinterpret_cast<HDC>(w), RGB(0xFF, 0xFF, 0xC0));
+        SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+      }
       // Labels on the panel: black on light grey.
       SetBkColor(reinterpret_cast<HDC>(w), RGB(0xC0, 0xC0, 0xC0));
       return reinterpret_cast<LRESULT>(GetStockObject(LTGRAY_BRUSH));
@@ -178,6 +192,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       if (id == kOk && Save(*d)) Close(*d);
       if (id == kCancel) Close(*d);
       if (id == kChoose) ChooseMusicFile(*d);
+      if (id == kHomePage && HIWORD(w) == STN_CLICKED)
+        ShellExecuteW(d->hwnd, L"open", Wide(kHomePageAddress).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
       if (id >= kMark0 && id < kMark0 + 3 && HIWORD(w) == STN_CLICKED) SelectMusic(*d, id - kMark0);
       return 0;
     }
@@ -251,6 +267,14 @@ void RunSettingsDialog(SettingsRecord& settings, const std::string& settingsPath
   HWND ok = Child(d, L"Button", "設定", BS_OWNERDRAW | WS_TABSTOP, 4260, 5040, 1215, 375, kOk);
   Child(d, L"Button", "ｷｬﾝｾﾙ", BS_OWNERDRAW | WS_TABSTOP, 3000, 5040, 1215, 375, kCancel);
   if (!save) EnableWindow(ok, FALSE);
+  if (kHomePageAddress[0]) {
+    HWND url = Child(d, L"Static", kHomePageAddress, SS_NOTIFY, 360, 5520, 3735, 255, kHomePage);
+    LOGFONTW lf{};
+    GetObjectW(d.font, sizeof lf, &lf);
+    lf.lfUnderline = TRUE;
+    d.underlined = CreateFontIndirectW(&lf);
+    SendMessageW(url, WM_SETFONT, reinterpret_cast<WPARAM>(d.underlined), FALSE);
+  }
 
   // The zoom from the pointer to the dialog.
   POINT cursor{};
@@ -269,6 +293,7 @@ void RunSettingsDialog(SettingsRecord& settings, const std::string& settingsPath
     DispatchMessageW(&m);
   }
   DeleteObject(d.font);
+  if (d.underlined) DeleteObject(d.underlined);
 }
 
 }  // namespace tessal::win32
