@@ -50,6 +50,8 @@ int SaverWindow::Run() {
   wc.lpfnWndProc = Proc;
   wc.hInstance = instance;
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  // Hidden after /s by the start-up's ShowCursor(FALSE); shown as an arrow otherwise.
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = kClass;
   if (!RegisterClassExW(&wc)) return 1;
 
@@ -170,9 +172,6 @@ LRESULT SaverWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_XBUTTONDOWN:
       EndSaver();
       return 0;
-    case WM_SETCURSOR:
-      SetCursor(nullptr);
-      return TRUE;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd_, &ps);

@@ -1,7 +1,6 @@
 #pragma once
 // Tessal_S on Win32: a topmost popup over the whole virtual screen showing the desktop's
-// photograph, one water on each monitor, the cursor hidden; a key or a mouse button ends
-// it, motion does not. The frames go to the window with SetDIBitsToDevice.
+// photograph, one water on each monitor; a key or a mouse button ends it, motion does not. The frames go to the window with SetDIBitsToDevice.
 
 #include "win32/windows_api.h"
 

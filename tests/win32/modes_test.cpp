@@ -158,6 +158,12 @@ TEST(Saver, OneAtATimeMotionDoesNotEndItAKeyDoes) {
   EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
   EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
   EXPECT_TRUE(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  // Over the saver the cursor is hidden.
+  SetCursorPos(200, 200);
+  CURSORINFO cursor{};
+  cursor.cbSize = sizeof cursor;
+  EXPECT_TRUE(PumpUntil([&] { return GetCursorInfo(&cursor) && !(cursor.flags & CURSOR_SHOWING); }, 3000))
+      << "the cursor shows over the saver";
   for (int i = 0; i < 5; ++i) PostMessageW(w, WM_MOUSEMOVE, 0, MAKELPARAM(10 + 100 * i, 10 + 50 * i));
   EXPECT_EQ(saver.WaitExit(1000), -1) << "motion ended the saver";
   PostMessageW(w, WM_KEYDOWN, VK_SPACE, 1);
@@ -172,10 +178,16 @@ TEST(Saver, AButtonEndsIt) {
   EXPECT_EQ(saver.WaitExit(5000), 0);
 }
 
+// Without /s the cursor stays (only the saver mode hides it); a close request ends it.
 TEST(Saver, ACloseRequestEndsItAtOnce) {
   Scr saver(L"");
   HWND w = WaitForSaver(20000);
   ASSERT_NE(w, nullptr);
+  SetCursorPos(300, 300);
+  Pump(300);
+  CURSORINFO cursor{};
+  cursor.cbSize = sizeof cursor;
+  EXPECT_TRUE(GetCursorInfo(&cursor) && (cursor.flags & CURSOR_SHOWING));
   PostMessageW(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(saver.WaitExit(5000), 0);
 }
