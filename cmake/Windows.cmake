@@ -1,6 +1,7 @@
 # The Windows build, cross-compiled (cmake/toolchains/mingw-*.cmake): the Qt-free core and
 # the Win32 program on it. Nothing of Qt, X11, Wayland or the media interpreter is built:
 # on Windows those are the system's own.
+enable_language(RC)
 find_package(Threads REQUIRED)
 set(CMAKE_AUTOMOC OFF)
 set(CMAKE_AUTORCC OFF)

@@ -5,10 +5,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "core/button_face.h"
 #include "core/dialog_logic.h"
+#include "core/dialog_wave.h"
+#include "core/palette_picture.h"
+#include "win32/picture_ids.h"
 #include "win32/wide_text.h"
 
 namespace tessal::win32 {
@@ -19,7 +23,9 @@ constexpr wchar_t kClass[] = L"Tessal_P";
 constexpr double kTwips = 15;  // twips per pixel at 96 dots per inch
 int Px(int twips) { return static_cast<int>(twips / kTwips); }
 
-enum Id : int { kOk = 100, kCancel, kChoose, kRepeat, kSlider, kMaxLabel, kFileLabel, kHomePage, kMark0 = 110 };
+enum Id : int { kOk = 100, kCancel, kChoose, kRepeat, kSlider, kMaxLabel, kFileLabel, kHomePage, kPicture,
+                kMark0 = 110 };
+constexpr UINT_PTR kPreviewTimer = 1;
 
 #ifndef TESSAL_HOME_PAGE
 #define TESSAL_HOME_PAGE ""
@@ -28,6 +34,8 @@ enum Id : int { kOk = 100, kCancel, kChoose, kRepeat, kSlider, kMaxLabel, kFileL
 constexpr char kHomePageAddress[] = TESSAL_HOME_PAGE;
 
 struct Dialog {
+  Dialog(SettingsRecord& settings, std::string settingsPath, const SaveAction& saveAction)
+      : s(settings), path(std::move(settingsPath)), save(saveAction) {}
   SettingsRecord& s;
   std::string path;
   const SaveAction& save;
@@ -37,7 +45,44 @@ struct Dialog {
   HFONT font = nullptr;
   HFONT underlined = nullptr;
   bool done = false;
+  // The live picture: the still one (picture1), the moved one (pictbox) and its palette.
+  HWND pictureBox = nullptr;
+  DialogPreview preview;
+  std::vector<uint8_t> picture1, pictbox;
+  int stride = 0, pictureW = 0, pictureH = 0;
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[256];
+  } info{};
 };
+
+// The dialog's picture from the program's resources; false when it cannot be read (the
+// box then stays white).
+bool LoadPicture(Dialog& d) {
+  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(kDialogPictureId), MAKEINTRESOURCEW(10));  // RT_RCDATA
+  HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+  const auto* bytes = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
+  if (!bytes) return false;
+  const auto picture = DecodeGif(std::span(bytes, SizeofResource(nullptr, found)));
+  if (!picture) return false;
+  d.stride = picture->stride;
+  d.pictureW = picture->width;
+  d.pictureH = picture->height;
+  d.picture1 = picture->indices;
+  d.pictbox = picture->indices;
+  d.info.header.biSize = sizeof d.info.header;
+  d.info.header.biWidth = picture->width;
+  d.info.header.biHeight = -picture->height;
+  d.info.header.biPlanes = 1;
+  d.info.header.biBitCount = 8;
+  d.info.header.biCompression = BI_RGB;
+  d.info.header.biClrUsed = 256;
+  for (size_t i = 0; i < picture->palette.size() && i < 256; ++i) {
+    const uint32_t c = picture->palette[i];
+    d.info.colours[i] = RGBQUAD{static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16), 0};
+  }
+  return true;
+}
 
 HWND Child(Dialog& d, const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w, int h,
            int id) {
@@ -157,6 +202,14 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     }
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+      if (item.CtlID == kPicture) {
+        FillRect(item.hDC, &item.rcItem, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        if (!d->pictbox.empty())
+          SetDIBitsToDevice(item.hDC, 0, 0, static_cast<DWORD>(d->pictureW), static_cast<DWORD>(d->pictureH), 0, 0,
+                            0, static_cast<UINT>(d->pictureH), d->pictbox.data(),
+                            reinterpret_cast<const BITMAPINFO*>(&d->info), DIB_RGB_COLORS);
+        return TRUE;
+      }
       if (item.CtlID >= kMark0 && item.CtlID < kMark0 + 3) {
         // The option marks: a ring, filled for the chosen music.
         FillRect(item.hDC, &item.rcItem, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
@@ -197,6 +250,14 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       if (id >= kMark0 && id < kMark0 + 3 && HIWORD(w) == STN_CLICKED) SelectMusic(*d, id - kMark0);
       return 0;
     }
+    case WM_TIMER:
+      // One frame of the picture's water a tick.
+      if (w == kPreviewTimer && !d->pictbox.empty() &&
+          d->preview.DoTessal(d->pictbox.data(), d->picture1.data(), d->stride, d->pictureH)) {
+        InvalidateRect(d->pictureBox, nullptr, FALSE);
+        UpdateWindow(d->pictureBox);
+      }
+      return 0;
     case WM_CLOSE:
       Close(*d);
       return 0;
@@ -247,13 +308,13 @@ void RunSettingsDialog(SettingsRecord& settings, const std::string& settingsPath
   const char* markText[3] = {"無し", "音楽CD", "MP3、WAV"};
   for (int i = 0; i < 3; ++i) {
     d.marks[i] = Child(d, L"Static", "", SS_OWNERDRAW | SS_NOTIFY, 360 + 540, 360 + markTop[i], 195, 195, kMark0 + i);
-    Child(d, L"Static", markText[i], 0, 360 + 780, 360 + markTop[i], 900, 255, 0);
+    Child(d, L"Static", markText[i], SS_LEFTNOWORDWRAP, 360 + 780, 360 + markTop[i], 900, 255, 0);
   }
   d.repeat = Child(d, L"ComboBox", "", CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 360 + 1740, 360 + 480, 615, 3000,
                    kRepeat);
   for (const std::string& item : v.repeatList) SendMessageW(d.repeat, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
   SetWindowTextW(d.repeat, Wide(v.repeatText).c_str());
-  Child(d, L"Static", "曲目をﾘﾋﾟｰﾄ", 0, 360 + 2400, 360 + 540, 900, 255, 0);
+  Child(d, L"Static", "曲目をﾘﾋﾟｰﾄ", SS_LEFTNOWORDWRAP, 360 + 2400, 360 + 540, 1200, 255, 0);
   Child(d, L"Button", "...", BS_OWNERDRAW | WS_TABSTOP, 360 + 1740, 360 + 960, 555, 315, kChoose);
   d.fileLabel = Child(d, L"Static", v.fileLabel, SS_PATHELLIPSIS | WS_BORDER, 360 + 1080, 360 + 1380, 3735, 495,
                       kFileLabel);
@@ -262,8 +323,14 @@ void RunSettingsDialog(SettingsRecord& settings, const std::string& settingsPath
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS | SIF_PAGE, kSwellMin, kSwellMax, 0, v.slider, 0};
   SetScrollInfo(d.slider, SB_CTL, &si, TRUE);
   d.maxLabel = Child(d, L"Static", v.maxLabel, SS_CENTER, 360 + 3900, 360 + 840, 915, 195, kMaxLabel);
-  // The picture box under the panel.
-  Child(d, L"Static", "", SS_WHITERECT, 360, 2700, 5085, 2205, 0);
+  // The picture box under the panel, its water moving from the start.
+  d.pictureBox = Child(d, L"Static", "", SS_OWNERDRAW | WS_BORDER, 360, 2700, 5085, 2205, kPicture);
+  if (LoadPicture(d)) {
+    RECT inner{};
+    GetClientRect(d.pictureBox, &inner);
+    d.preview.SetWaveFreq(DialogPreview::WaveFreqFromRandom(static_cast<double>(GetTickCount() % 1000) / 1000.0));
+    if (d.preview.BuildTables(inner.right, inner.bottom)) SetTimer(d.hwnd, kPreviewTimer, 16, nullptr);
+  }
   HWND ok = Child(d, L"Button", "設定", BS_OWNERDRAW | WS_TABSTOP, 4260, 5040, 1215, 375, kOk);
   Child(d, L"Button", "ｷｬﾝｾﾙ", BS_OWNERDRAW | WS_TABSTOP, 3000, 5040, 1215, 375, kCancel);
   if (!save) EnableWindow(ok, FALSE);

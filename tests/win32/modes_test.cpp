@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -275,8 +277,21 @@ TEST(Settings, OpensPlacedWithItsGradient) {
     const COLORREF c = GetPixel(screen, origin.x + 3, origin.y + row);
     if (GetRValue(c) != b || GetGValue(c) != b || GetBValue(c) != b + 30) ++wrong;
   }
-  ReleaseDC(nullptr, screen);
   EXPECT_EQ(wrong, 0) << "rows off the gradient";
+  // The picture under the panel moves in waves without a click.
+  const auto shot = [&] {
+    std::vector<COLORREF> px;
+    for (int y = 190; y < 320; y += 3)
+      for (int x = 30; x < 350; x += 3) px.push_back(GetPixel(screen, origin.x + x, origin.y + y));
+    return px;
+  };
+  const std::vector<COLORREF> first = shot();
+  Pump(300);
+  const std::vector<COLORREF> later = shot();
+  EXPECT_NE(first, later) << "the dialog's picture stands still";
+  EXPECT_LT(std::count(first.begin(), first.end(), RGB(255, 255, 255)), static_cast<long>(first.size() / 2))
+      << "the picture box is blank";
+  ReleaseDC(nullptr, screen);
   EXPECT_NE(Button(w, kSave), nullptr);
   EXPECT_NE(Button(w, kCancel), nullptr);
   PostMessageW(w, WM_CLOSE, 0, 0);

@@ -1,0 +1,3 @@
+#pragma once
+// Resource numbers of the pictures built into Tessal.scr (pictures.rc).
+#define kDialogPictureId 101
