@@ -35,9 +35,12 @@ test=(
   desktop-file-utils shellcheck python3 strace
 )
 # wine32 is an i386 package: the list adds that architecture to dpkg when it installs.
+# Wine plays MP3 through GStreamer of the program's own width: both widths' plugins.
 windows=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest
-  wine wine64 wine32:i386 gstreamer1.0-plugins-good gstreamer1.0-libav fonts-ipafont-gothic
+  wine wine64 wine32:i386 fonts-ipafont-gothic
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386 gstreamer1.0-libav:i386
 )
 
 mode=install
