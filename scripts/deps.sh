@@ -28,7 +28,8 @@ build=(
 )
 display=(xvfb x11-utils xdotool imagemagick fonts-dejavu-core)
 test=(
-  "${display[@]}" x11-xserver-utils openbox
+  "${display[@]}" x11-xserver-utils openbox icewm xfwm4 dbus-bin
+  xserver-xorg-core xserver-xorg-video-dummy libxcb-screensaver0-dev xss-lock
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev bc
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 lame
   sway grim wtype swaybg weston

@@ -26,6 +26,23 @@ std::vector<PixelRect> CoverLayout(const std::vector<Monitor>& monitors, int32_t
   };
   if (primary != monitors.end()) add(*primary);
   for (const Monitor& m : monitors) add(m);
+  // A monitor wholly inside another (the server's whole-screen monitor still listed beside
+  // the halves set in it) would only be drawn over: it goes. When the primary goes, the
+  // first monitor holding it takes its place at the front.
+  const auto holderOf = [&](const PixelRect& r) {
+    return std::find_if(out.begin(), out.end(),
+                        [&](const PixelRect& o) { return o != r && o.Contains(r); });
+  };
+  std::vector<PixelRect> kept;
+  if (!out.empty() && holderOf(out.front()) != out.end()) {
+    PixelRect front = out.front();
+    for (auto h = holderOf(front); h != out.end(); h = holderOf(front)) front = *h;
+    kept.push_back(front);
+  }
+  for (const PixelRect& r : out)
+    if (holderOf(r) == out.end() && std::find(kept.begin(), kept.end(), r) == kept.end())
+      kept.push_back(r);
+  out = std::move(kept);
   if (out.empty() && desktopW > 0 && desktopH > 0) out.push_back({0, 0, desktopW, desktopH});
   return out;
 }

@@ -74,6 +74,15 @@ int RunDisplayMode(int argc, char** argv) {
   TessalB b(StartupPlatform{finder, flags, cursor, profile, process});
   b.LoadSettings();
   ApplyModeOptions(*options, b.Settings());
+  // Music only in the daemon's full-screen run: a preview pane is looked at while the
+  // user browses the daemon's list. A file that cannot play is said once; the waves run
+  // without music.
+  if (options->target->preview && !canvas->OnRoot()) {
+    b.Settings().SetMusic(MusicKind::None);
+  } else if (const std::string problem = MusicFileProblem(b.Settings()); !problem.empty()) {
+    Fail(problem + "; the waves run without music");
+    b.Settings().SetMusic(MusicKind::None);
+  }
   const SettingsRecord& settings = b.Settings();
   const WaveSettings waveSettings =
       WaveSettingsFrom(settings.MaxSwell, settings.PhaseStep, settings.SwellHold);

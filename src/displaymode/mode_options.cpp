@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/background_music.h"
 #include "core/settings_record.h"
 #include "core/printable_text.h"
 
@@ -56,7 +57,7 @@ bool TakeValue(const std::string& name, const std::string& value, ModeOptions& o
       error = "not a window id: " + Quoted(value);
       return false;
     }
-    options.target = ModeTarget{false, *id};
+    options.target = ModeTarget{false, *id, true};
   } else if (name == "-max-swell") {
     const auto n = number(kModeSwellMin, kModeSwellMax);
     if (!n) return false;
@@ -81,9 +82,8 @@ bool TakeValue(const std::string& name, const std::string& value, ModeOptions& o
       return false;
     }
   } else {  // -file
-    const std::string why = value.empty() ? "no path given" : Unreadable(value);
-    if (!why.empty()) {
-      error = "-file: cannot play " + Quoted(value) + ": " + why;
+    if (value.empty()) {
+      error = "-file: no path given";
       return false;
     }
     options.bgmFile = value;
@@ -98,6 +98,15 @@ bool TakesValue(const std::string& name) {
 }
 
 }  // namespace
+
+std::string MusicFileProblem(const SettingsRecord& settings) {
+  if (settings.Music() != MusicKind::File) return {};
+  const std::string& path = settings.BgmFile;
+  std::string why = Unreadable(path);
+  if (why.empty() && FileKind(path) != "MP3" && FileKind(path) != "WAV")
+    why = "not an .mp3 or .wav file";
+  return why.empty() ? why : "cannot play " + Quoted(path) + ": " + why;
+}
 
 std::optional<uint32_t> ParseWindowId(const std::string& text) {
   std::string digits = text;

@@ -16,6 +16,9 @@ struct SettingsRecord;
 struct ModeTarget {
   bool root = false;     // draw onto the root window
   uint32_t window = 0;   // otherwise this window
+  // Handed over by -window-id: a daemon's preview pane (its settings dialog), not its
+  // full-screen run, which names its window by -root or XSCREENSAVER_WINDOW.
+  bool preview = false;
 };
 
 // What the options accept. The dialog's slider offers 20 to 50; the option takes any
@@ -40,15 +43,19 @@ struct ModeOptions {
 // Reads the arguments (without the program name). An explicit -window-id wins; then a set
 // XSCREENSAVER_WINDOW (`screensaverWindow`, null when unset), also under -root, since
 // that is how the daemon names its virtual root; then -root. Options take one or two
-// leading dashes, and a value either as the next argument or after '='. A -file must name
-// a regular file this user can read. Returns nullopt with a one-line reason in `error`
-// for anything it cannot use.
+// leading dashes, and a value either as the next argument or after '='. Returns nullopt
+// with a one-line reason in `error` for anything it cannot use (a -file path is only
+// checked to be given: whether it plays is MusicFileProblem's).
 std::optional<ModeOptions> ParseModeOptions(const std::vector<std::string>& args,
                                             const char* screensaverWindow, std::string& error);
 
 // The settings of this run: the loaded settings with the options' overrides. Sound-file
 // music with no file to play falls back to none, as loading the settings does.
 void ApplyModeOptions(const ModeOptions& options, SettingsRecord& settings);
+
+// Why the sound-file music of `settings` cannot play (the file gone, unreadable, not a
+// regular file, neither MP3 nor WAV); empty when it can, or when no sound file is chosen.
+std::string MusicFileProblem(const SettingsRecord& settings);
 
 // A window id as decimal or 0x-hexadecimal text; nullopt unless it is all digits, not 0
 // and fits 32 bits.

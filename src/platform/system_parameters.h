@@ -21,7 +21,8 @@ class SystemParameters {
   // runs, it tries to take the keyboard and pointer grab (once, without waiting).
   virtual void SaverWindowShown(uint32_t windowId) = 0;
   // Called on every tick of the saver: tries again for a grab not yet held (another
-  // program may hold one for a while), so the saver holds it as soon as it can.
+  // program may hold one for a while), so the saver holds it as soon as it can; and
+  // keeps the display server's own saver from blanking the screen over ours.
   virtual void KeepSaverGrab() = 0;
 };
 

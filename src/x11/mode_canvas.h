@@ -37,6 +37,8 @@ class X11Canvas {
                                          bool sharedMemory = true);
 
   uint32_t Window() const { return window_; }
+  // The window is the screen's root window.
+  bool OnRoot() const { return window_ == root_; }
   QSize Size() const { return size_; }
   // The window's top left corner in root coordinates, as of the last size change.
   QPoint RootPosition() const { return position_; }

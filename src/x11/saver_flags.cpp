@@ -26,6 +26,7 @@ bool X11SaverFlags::SystemParametersInfoA(uint32_t action, int32_t uiParam, void
   switch (action) {
     case SPI_SETSCREENSAVERRUNNING:
       running_ = uiParam != 0;
+      if (running_) ResetServerSaver();
       if (!running_) Release();
       return true;
     case SPI_SETSCREENSAVEACTIVE:
@@ -38,11 +39,25 @@ bool X11SaverFlags::SystemParametersInfoA(uint32_t action, int32_t uiParam, void
 
 void X11SaverFlags::SaverWindowShown(uint32_t windowId) {
   window_ = windowId;
+  ResetServerSaver();
   TryGrab();
 }
 
 void X11SaverFlags::KeepSaverGrab() {
+  ResetServerSaver();
   if (!Grabbed()) TryGrab();
+}
+
+// The server's own saver would blank the screen over ours (xss-lock starts us the moment
+// it comes on): a reset turns it off and starts its time-out again, as input does. Its
+// settings stay as the user made them.
+void X11SaverFlags::ResetServerSaver() {
+  // A saver runs, or its window shows without the flag (the saver tried out).
+  if (!running_ && window_ == 0) return;
+  xcb_connection_t* c = connection_ ? connection_() : nullptr;
+  if (!c || xcb_connection_has_error(c)) return;
+  xcb_force_screen_saver(c, XCB_SCREEN_SAVER_RESET);
+  xcb_flush(c);
 }
 
 // One attempt at whichever grab is not yet held. A window not yet viewable, or another

@@ -11,7 +11,9 @@ namespace tessal {
 
 // The saver flags on X11. While a saver runs, its window holds the keyboard and pointer
 // grab, so no other program gets input or can grab it in turn; stopping releases it.
-// Screen saving itself is never touched (SPI_SETSCREENSAVEACTIVE is only recorded).
+// It also keeps the X server's own saver off (a reset as the saver starts, as its window
+// shows, flag or not, and on every tick), as input would. The server's screen-saver and power settings are
+// never changed (SPI_SETSCREENSAVEACTIVE is only recorded).
 class X11SaverFlags : public SystemParameters {
  public:
   // The connection the grab is taken on; by default the application's own X
@@ -36,6 +38,7 @@ class X11SaverFlags : public SystemParameters {
  private:
   void TryGrab();
   void Release();
+  void ResetServerSaver();
 
   ConnectionSource connection_;
   uint32_t window_ = 0;

@@ -16,6 +16,7 @@
 #include "ui/virtual_keys.h"
 #include "platform/system_parameters.h"
 #include "core/settings_file.h"
+#include "x11/input_focus.h"
 #include "x11/window_gone.h"
 
 namespace tessal {
@@ -50,6 +51,7 @@ TessalS::TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFa
   setWindowTitle(QStringLiteral("Tessal_Main"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_ShowWithoutActivating);
   // Light grey as designed; the load makes it white.
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
@@ -148,9 +150,15 @@ void TessalS::Load() {
   Step([&] {
     setGeometry(QRect(geometry.topLeft(), geometry.size()));
     setWindowState(Qt::WindowNoState);
+    // With the saver flag set the keyboard grab brings the keys: the window is not
+    // activated, and the input focus stays with the window that had it. Without it (the
+    // saver tried out) the window takes the focus and gives it back as it goes.
+    focusReturn_ = std::make_unique<X11FocusReturn>();
     show();
-    activateWindow();
-    setFocus(Qt::OtherFocusReason);
+    if (!b_.Platform().system.SaverRunning()) {
+      activateWindow();
+      setFocus(Qt::OtherFocusReason);
+    }
     b_.Platform().system.SaverWindowShown(static_cast<uint32_t>(winId()));
     // Destroyed from outside, the window ends the saver as a close request does.
     windowGone_ = std::make_unique<X11WindowGone>(static_cast<uint32_t>(winId()),
@@ -185,6 +193,7 @@ void TessalS::EndSaver() {
 }
 
 void TessalS::Unload() {
+  if (focusReturn_) focusReturn_->GiveBack(static_cast<uint32_t>(winId()));
   stats_.Write(&waters_.Stats());
   b_.Platform().process.EndNow(0);
 }

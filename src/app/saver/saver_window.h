@@ -24,6 +24,7 @@
 namespace tessal {
 
 class TessalB;
+class X11FocusReturn;
 class X11WindowGone;
 
 class TessalS final : public QWidget, public SaverTimers, private WaveHost {
@@ -98,6 +99,7 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   WaterSet waters_;
   std::unique_ptr<FramePacer> pacer_;
   std::unique_ptr<X11WindowGone> windowGone_;
+  std::unique_ptr<X11FocusReturn> focusReturn_;
   QTimer grabTick_;
   int32_t ScreenW_ = 0;
   int32_t ScreenH_ = 0;

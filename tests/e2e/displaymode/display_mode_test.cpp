@@ -7,12 +7,14 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 
 #include <signal.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -264,9 +266,12 @@ TEST_F(DisplayModeE2e, SigintEndsItToo) {
   EXPECT_EQ(child.ExitCode(), 0);
 }
 
-// The music of the settings file plays while the waves run: a WAV file through SDL's
-// disk driver, which writes what is played to a file.
-TEST_F(DisplayModeE2e, PlaysTheChosenMusicWhileItRuns) {
+// The music of the settings file plays while the waves run in the daemon's full-screen
+// run (its window named by XSCREENSAVER_WINDOW, with -root as XScreenSaver starts it, or
+// alone as xsecurelock does), and never in the preview pane its settings dialog hands
+// over by -window-id. A WAV file through SDL's disk driver, which writes what is played
+// to a file (no file at all when no audio is opened).
+TEST_F(DisplayModeE2e, PlaysTheChosenMusicInTheFullScreenRunOnlyNotInAPreview) {
   const QString wav = mode_.Dir() + "/tone.wav";
   int status = -1;
   e2e::Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "1", "sine", "440"},
@@ -281,14 +286,9 @@ TEST_F(DisplayModeE2e, PlaysTheChosenMusicWhileItRuns) {
             "BGM\xCC\xA7\xB2\xD9=" + wav.toUtf8() + "\r\n");
   ini.close();
 
-  const QString played = mode_.Dir() + "/played.raw";
-  QProcessEnvironment env = mode_.Env();
-  env.insert("SDL_AUDIODRIVER", "disk");
-  env.insert("SDL_DISKAUDIOFILE", played);
   const uint32_t host = x_.MakeHost(0, 0, 200, 150);
   x_.SetScreenshot(host, desktop_.copy(0, 0, 200, 150));
-  Child child(mode_.Exe(), {"-window-id", QString::number(host)}, env);
-
+  const QString played = mode_.Dir() + "/played.raw";
   // Some of what was played is the tone (not silence).
   const auto loud = [&] {
     QFile f(played);
@@ -300,11 +300,68 @@ TEST_F(DisplayModeE2e, PlaysTheChosenMusicWhileItRuns) {
       if (std::abs(samples[i]) > 3000) ++count;
     return count > 1000;
   };
-  EXPECT_TRUE(WaitFor(loud, 10000)) << child.StdErr().toStdString();
-  EXPECT_TRUE(WaitFor([&] { return CountColour(x_.Picture(host, 200, 150), kHostBackground) == 0; },
-                      10000));
+  const auto waving = [&] {
+    return CountColour(x_.Picture(host, 200, 150), kHostBackground) == 0;
+  };
+  struct Run {
+    const char* what;
+    QStringList args;
+    bool screensaverWindow;
+  };
+  // The longest a full-screen run took from its waves to its music.
+  qint64 musicAfterWaves = 0;
+  for (const Run& r : {Run{"XScreenSaver's full-screen run", {"--root"}, true},
+                       Run{"xsecurelock's", {}, true}}) {
+    SCOPED_TRACE(r.what);
+    QFile::remove(played);
+    QProcessEnvironment env = mode_.Env(r.screensaverWindow ? Hex(host) : QString());
+    env.insert("SDL_AUDIODRIVER", "disk");
+    env.insert("SDL_DISKAUDIOFILE", played);
+    Child child(mode_.Exe(), r.args, env);
+    ASSERT_TRUE(WaitFor(waving, 10000)) << child.StdErr().toStdString();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(WaitFor(loud, 10000)) << child.StdErr().toStdString();
+    musicAfterWaves = std::max(musicAfterWaves, t.elapsed());
+    EXPECT_GE(TerminateAndTime(child), 0);
+    EXPECT_EQ(child.ExitCode(), 0) << child.StdErr().toStdString();
+    EXPECT_FALSE(child.StdErr().contains("tessal-mode:")) << child.StdErr().toStdString();
+  }
+
+  // The preview, with -root left on the command line as the settings dialog may: three
+  // times as long as the music took to come there, and no audio was ever opened.
+  QFile::remove(played);
+  QProcessEnvironment env = mode_.Env();
+  env.insert("SDL_AUDIODRIVER", "disk");
+  env.insert("SDL_DISKAUDIOFILE", played);
+  Child preview(mode_.Exe(), {"--root", "--window-id", Hex(host)}, env);
+  ASSERT_TRUE(WaitFor(waving, 10000)) << preview.StdErr().toStdString();
+  e2e::SleepMs(static_cast<int>(std::max<qint64>(3 * musicAfterWaves, 1000)));
+  EXPECT_TRUE(preview.Running());
+  EXPECT_FALSE(QFile::exists(played)) << "the preview opened the audio";
+  EXPECT_GE(TerminateAndTime(preview), 0);
+  EXPECT_EQ(preview.ExitCode(), 0) << preview.StdErr().toStdString();
+}
+
+// A music file that has gone (a disk not mounted today) is said once on standard error,
+// and the waves run without music as usual.
+TEST_F(DisplayModeE2e, AMusicFileThatHasGoneIsSaidOnceAndTheWavesRun) {
+  const uint32_t host = x_.MakeHost(0, 0, 200, 150);
+  x_.SetScreenshot(host, desktop_.copy(0, 0, 200, 150));
+  const QString gone = mode_.Dir() + "/unmounted/wave.mp3";
+  Child child(mode_.Exe(), {"--root", "-music", "file", "-file", gone}, mode_.Env(Hex(host)));
+  ASSERT_TRUE(WaitFor([&] { return CountColour(x_.Picture(host, 200, 150), kHostBackground) == 0; },
+                      10000))
+      << child.StdErr().toStdString();
+  EXPECT_TRUE(child.Running());
   EXPECT_GE(TerminateAndTime(child), 0);
-  EXPECT_EQ(child.ExitCode(), 0) << child.StdErr().toStdString();
+  EXPECT_EQ(child.ExitCode(), 0);
+  // Qt may add its own notes about the environment (no XDG_RUNTIME_DIR); ours is one line.
+  const QStringList ours = child.StdErr().split('\n').filter(QRegularExpression("^tessal-mode:"));
+  ASSERT_EQ(ours.size(), 1) << child.StdErr().toStdString();
+  EXPECT_TRUE(ours[0].startsWith("tessal-mode: cannot play \"" + gone + "\": No such file"))
+      << ours[0].toStdString();
+  EXPECT_TRUE(ours[0].endsWith("the waves run without music")) << ours[0].toStdString();
 }
 
 TEST_F(DisplayModeE2e, RefusesWhatItCannotUseWithOneLineAndAStatus) {
@@ -323,7 +380,7 @@ TEST_F(DisplayModeE2e, RefusesWhatItCannotUseWithOneLineAndAStatus) {
       {{"-window-id", "0x7ffffff0"}, {}, 1, "no window 0x7ffffff0"},
       {{"-root", "-max-swell", "abc"}, {}, 2, "-max-swell: \"abc\" is not a whole number"},
       {{"-root", "-music", "radio"}, {}, 2, "-music: \"radio\" is not one of none, cd, file"},
-      {{"-root", "-file", "/nonexistent/a.mp3"}, {}, 2, "-file: cannot play"},
+      {{"-root", "-file", ""}, {}, 2, "-file: no path given"},
   };
   for (const Case& c : cases) {
     Child child(mode_.Exe(), c.args, mode_.Env(c.screensaverWindow));
@@ -441,16 +498,18 @@ TEST(ModeOptions, ChoosesTheWindowAsDaemonsHandItOver) {
     const char* env;
     bool root;
     uint32_t window;
+    bool preview;  // the daemon's preview pane: no music
   };
   const Case cases[] = {
-      {{"-root"}, nullptr, true, 0},
-      {{"--root"}, nullptr, true, 0},
-      {{"-root"}, "0x2a00007", false, 0x2a00007},   // XScreenSaver: its window is the root
-      {{}, "44040199", false, 44040199},            // xsecurelock: no arguments at all
-      {{"-window-id", "0x400001"}, "0x2a00007", false, 0x400001},  // explicit wins
-      {{"--window-id=123"}, nullptr, false, 123},
-      {{"-window-id", "4294967295"}, nullptr, false, 4294967295u},
-      {{"-root"}, "", true, 0},                      // set but empty counts as unset
+      {{"-root"}, nullptr, true, 0, false},
+      {{"--root"}, nullptr, true, 0, false},
+      {{"-root"}, "0x2a00007", false, 0x2a00007, false},  // XScreenSaver: its window is the root
+      {{}, "44040199", false, 44040199, false},           // xsecurelock: no arguments at all
+      {{"-window-id", "0x400001"}, "0x2a00007", false, 0x400001, true},  // explicit wins
+      {{"-root", "--window-id", "0x400001"}, nullptr, false, 0x400001, true},  // a preview
+      {{"--window-id=123"}, nullptr, false, 123, true},
+      {{"-window-id", "4294967295"}, nullptr, false, 4294967295u, true},
+      {{"-root"}, "", true, 0, false},                     // set but empty counts as unset
   };
   for (const Case& c : cases) {
     std::string error;
@@ -458,6 +517,7 @@ TEST(ModeOptions, ChoosesTheWindowAsDaemonsHandItOver) {
     ASSERT_TRUE(o && o->target) << error;
     EXPECT_EQ(o->target->root, c.root);
     EXPECT_EQ(o->target->window, c.window);
+    EXPECT_EQ(o->target->preview, c.preview);
   }
   for (const char* bad : {"0", "4294967296", "0x", "-5", "0x1g", "1 2", ""})
     EXPECT_FALSE(ParseWindowId(bad)) << bad;

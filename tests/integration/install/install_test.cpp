@@ -187,9 +187,11 @@ TEST_F(Installed, ReadOnlyInstallReadsTheSettingsFromTheConfigFolder) {
       QFile::setPermissions(stage_->path(), QFileDevice::Permissions(0x7700));
     }
   } writable;
+  // The window handed over as a daemon's full-screen run does (a preview plays no music).
   QStringList command = {"env", "HOME=" + home.path(), "XDG_CONFIG_HOME=" + config,
                          "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + played,
-                         Path("bin/tessal-mode"), "-window-id", QString::number(window)};
+                         "XSCREENSAVER_WINDOW=" + QString::number(window),
+                         Path("bin/tessal-mode")};
   if (::getuid() == 0)
     command = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} + command;
   QProcess mode;

@@ -30,6 +30,17 @@ TEST(CoverLayout, OneRectangleForEachMonitorToCover) {
        {{0, 0, 2000, 1080}, {1600, 0, 1600, 1080}}},
       {"cut to the screen; one wholly outside goes", {{{-100, 0, 1000, 1080}}, {{3000, 0, 800, 600}}, {{4000, 0, 10, 10}, true}},
        {{0, 0, 900, 1080}, {3000, 0, 200, 600}}},
+      {"halves set in the screen beside its whole-screen monitor: the whole one alone",
+       {{{0, 0, 3200, 1080}}, {{0, 0, 1600, 1080}}, {{1600, 0, 1600, 1080}, true}},
+       {{0, 0, 3200, 1080}}},
+      {"a primary inside another: the one holding it first",
+       {{{0, 0, 1280, 1024}}, {{1280, 0, 1920, 1080}}, {{1400, 100, 800, 600}, true}},
+       {{1280, 0, 1920, 1080}, {0, 0, 1280, 1024}}},
+      {"nested three deep, the primary innermost: the outermost alone",
+       {{{10, 10, 100, 100}, true}, {{0, 0, 800, 600}}, {{0, 0, 3200, 1080}}},
+       {{0, 0, 3200, 1080}}},
+      {"inside only once cut to the screen", {{{0, 0, 1920, 1080}}, {{1000, 0, 3000, 1080}}, {{1920, 0, 1280, 1080}}},
+       {{0, 0, 1920, 1080}, {1000, 0, 2200, 1080}}},
       {"nothing left on the screen: the whole screen", {{{5000, 0, 100, 100}}}, {{0, 0, 3200, 1080}}},
   };
   for (const Case& c : cases) EXPECT_EQ(CoverLayout(c.monitors, 3200, 1080), c.want) << c.what;

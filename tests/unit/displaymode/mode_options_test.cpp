@@ -92,8 +92,6 @@ TEST_F(ModeSettingsOptions, GoodValuesOverrideTheSettingsFile) {
 }
 
 TEST_F(ModeSettingsOptions, BadValuesAreRefusedWithTheReason) {
-  const std::string fifo = Dir() + "/fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::vector<std::string> args;
     std::string says;
@@ -115,9 +113,6 @@ TEST_F(ModeSettingsOptions, BadValuesAreRefusedWithTheReason) {
       {{"-music", "radio"}, "-music: \"radio\" is not one of none, cd, file"},
       {{"-music", "CD"}, "not one of"},
       {{"-music", "2"}, "not one of"},
-      {{"-file", Dir() + "/missing.mp3"}, "cannot play \"" + Dir() + "/missing.mp3\": No such file"},
-      {{"-file", Dir()}, "not a regular file"},
-      {{"-file", fifo}, "not a regular file"},
       {{"-file", ""}, "no path given"},
       {{"-max_swell", "30"}, "unknown argument \"-max_swell\""},
       {{"-x\x1b[2J\r\n"}, "unknown argument \"-x?[2J??\""},  // echoed as one plain line
@@ -127,6 +122,46 @@ TEST_F(ModeSettingsOptions, BadValuesAreRefusedWithTheReason) {
     EXPECT_FALSE(Parse(c.args, error)) << c.args[0];
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+// A sound file that cannot play is no bad option (a disk not mounted today): the option
+// is taken, and the reason is what the mode says once before it runs without music.
+TEST_F(ModeSettingsOptions, AFileThatCannotPlayIsTakenAndItsReasonGiven) {
+  const std::string fifo = Dir() + "/fifo.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string text = Dir() + "/notes.txt";
+  QFile t(QString::fromStdString(text));
+  ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+  t.close();
+  struct Case {
+    std::string file;
+    int16_t kind;
+    std::string says;  // empty: it can play
+  };
+  const Case cases[] = {
+      {Wav(), 2, ""},
+      {Dir() + "/gone.mp3", 2, "cannot play \"" + Dir() + "/gone.mp3\": No such file"},
+      {Dir(), 2, "not a regular file"},
+      {fifo, 2, "not a regular file"},
+      {text, 2, "not an .mp3 or .wav file"},
+      {Dir() + "/gone.mp3", 1, ""},  // the CD plays: the file does not matter
+      {Dir() + "/gone.mp3", 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto o = Parse({"-file", c.file}, error);
+    ASSERT_TRUE(o) << error;
+    SettingsRecord s{35, 5, 1, c.kind, 0, ""};
+    ApplyModeOptions(*o, s);
+    EXPECT_EQ(s.BgmFile, c.file);
+    const std::string problem = MusicFileProblem(s);
+    if (c.says.empty()) {
+      EXPECT_EQ(problem, "") << c.file;
+    } else {
+      EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+    }
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
   }
 }
 

@@ -174,6 +174,35 @@ TEST_P(MonitorsE2E, EachMonitorItsOwnRingsAndTheLayoutFollowedWhileRunning) {
   EXPECT_EQ(saver.ExitCode(), 0);
 }
 
+// Both halves of a wide screen set by hand with no output of their own: the server still
+// lists its whole-screen monitor beside them. One water covers the whole screen, with its
+// rings round the screen's centre; none is composed under it for the halves.
+TEST(MonitorsInsideOthers, TheWholeScreenMonitorAloneGetsAWater) {
+  OwnDisplay display("3840x1080");
+  ASSERT_TRUE(display.Ok()) << "no Xvfb";
+  const QRect whole(0, 0, 3840, 1080);
+  ASSERT_TRUE(Xrandr({"--setmonitor", "LEFT", MonitorGeometry({0, 0, 1920, 1080}), "none"}));
+  ASSERT_TRUE(Xrandr({"--setmonitor", "RIGHT", MonitorGeometry({1920, 0, 1920, 1080}), "none"}));
+  const QString listed = QString::fromLatin1(e2e::Run("xrandr", {"--listmonitors"}));
+  ASSERT_TRUE(listed.startsWith("Monitors: 3")) << listed.toStdString();
+  SetRootPicture(CoordinateImage(whole.width(), whole.height()));
+
+  TessalCopy copy;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  const QString stats = copy.Dir() + "/stats.txt";
+  env.insert("TESSAL_FRAME_STATS", stats);
+  Child saver(copy.Exe(), {"/s"}, env);
+  ASSERT_NE(WaitForWindow("Tessal_Main", 15000), 0u);
+  const QImage shot = MovingShot({whole});
+  EXPECT_GT(SourcesOn(shot, whole).moved, whole.width() * whole.height() / 50);
+  ExpectRings(whole);
+  Xdo({"key", "space"});
+  ASSERT_TRUE(saver.WaitForExit(10000));
+  QFile f(stats);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("\nmonitors 1\n"));
+}
+
 // The display mode on the root draws one water per monitor the same way; it keeps to
 // the daemon's input (no grab), so a signal ends it.
 TEST(MonitorsDisplayMode, RootGetsOneWaterPerMonitor) {

@@ -1,0 +1,28 @@
+# Runs the generator into a fresh folder and fails unless it wrote exactly the committed
+# pictures, byte for byte: a change to the drawing code must come with `make resources`.
+#   cmake -DGENERATOR=... -DCOMMITTED=... -DOUT=... -P check_generated.cmake
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND "${GENERATOR}" "${OUT}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "generate_resources failed: ${status}")
+endif()
+file(GLOB committed RELATIVE "${COMMITTED}" "${COMMITTED}/*")
+file(GLOB written RELATIVE "${OUT}" "${OUT}/*")
+list(SORT committed)
+list(SORT written)
+if(NOT committed STREQUAL written)
+  message(FATAL_ERROR "the generator writes [${written}], the tree holds [${committed}]")
+endif()
+set(differ "")
+foreach(name ${committed})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${COMMITTED}/${name}" "${OUT}/${name}"
+                  RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    list(APPEND differ ${name})
+  endif()
+endforeach()
+if(differ)
+  message(FATAL_ERROR "generated pictures differ from the committed ones: ${differ} (run `make resources`)")
+endif()
+message(STATUS "all generated pictures match the committed ones")
