@@ -1,3 +1,4 @@
 #pragma once
 // Resource numbers of the pictures built into Tessal.scr (pictures.rc).
 #define kDialogPictureId 101
+#define kPreviewPictureId 102

@@ -4,6 +4,8 @@
 
 #include "core/numbers.h"
 #include "core/printable_text.h"
+#include "win32/picture_ids.h"
+#include "win32/still_picture.h"
 
 namespace tessal::win32 {
 
@@ -13,9 +15,11 @@ constexpr wchar_t kClass[] = L"Tessal_R";
 constexpr UINT_PTR kHostWatch = 1;
 constexpr UINT kHostWatchMs = 250;
 
-struct Preview {
-  HWND host = nullptr;
-};
+// The still the preview shows, stretched to the host's client (light grey without it).
+StillPicture& Still() {
+  static StillPicture still = LoadStillPicture(kPreviewPictureId);
+  return still;
+}
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
@@ -24,8 +28,22 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       HDC dc = BeginPaint(hwnd, &ps);
       RECT r;
       GetClientRect(hwnd, &r);
-      // The still picture of the saver: its water over a white desktop.
-      FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      HBRUSH grey = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));
+      FillRect(dc, &r, grey);
+      DeleteObject(grey);
+      const StillPicture& still = Still();
+      if (!still.Empty()) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = still.width;
+        info.bmiHeader.biHeight = -still.height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        SetStretchBltMode(dc, HALFTONE);
+        StretchDIBits(dc, 0, 0, r.right, r.bottom, 0, 0, still.width, still.height, still.pixels.data(), &info,
+                      DIB_RGB_COLORS, SRCCOPY);
+      }
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -79,6 +97,7 @@ int RunPreview(std::string_view argumentText) {
     return 1;
   }
   SetTimer(child, kHostWatch, kHostWatchMs, nullptr);
+  InvalidateRect(child, nullptr, FALSE);
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {
     TranslateMessage(&m);
