@@ -23,7 +23,7 @@ constexpr wchar_t kClass[] = L"Tessal_P";
 constexpr double kTwips = 15;  // twips per pixel at 96 dots per inch
 int Px(int twips) { return static_cast<int>(twips / kTwips); }
 
-enum Id : int { kOk = 100, kCancel, kChoose, kRepeat, kSlider, kMaxLabel, kFileLabel, kHomePage, kPicture,
+enum Id : int { kOk = 100, kCancel, kChoose, kRepeat, kSlider, kMaxLabel, kFileLabel, kHomePage, kPicture, kPanel,
                 kMark0 = 110 };
 constexpr UINT_PTR kPreviewTimer = 1;
 
@@ -44,6 +44,11 @@ struct Dialog {
   HWND marks[3] = {};
   HFONT font = nullptr;
   HFONT underlined = nullptr;
+  // The panel's texture (as a brush, so the labels on it show the same tiles) and the
+  // option marks.
+  HWND panel = nullptr;
+  HBITMAP texture = nullptr, optionOff = nullptr, optionOn = nullptr;
+  HBRUSH textureBrush = nullptr;
   bool done = false;
   // The live picture: the still one (picture1), the moved one (pictbox) and its palette.
   HWND pictureBox = nullptr;
@@ -190,7 +195,18 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       return 1;
     }
     case WM_CTLCOLORSTATIC: {
-      if (GetDlgCtrlID(reinterpret_cast<HWND>(l)) == kHomePage) {
+      const HWND control = reinterpret_cast<HWND>(l);
+      if (d->textureBrush && GetParent(control) == hwnd && GetDlgCtrlID(control) != kHomePage &&
+          GetDlgCtrlID(control) != kFileLabel) {
+        // A label on the panel: its text over the panel's tiles, lined up with them.
+        RECT panel{}, label{};
+        GetWindowRect(d->panel, &panel);
+        GetWindowRect(control, &label);
+        SetBrushOrgEx(reinterpret_cast<HDC>(w), panel.left - label.left, panel.top - label.top, nullptr);
+        SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(d->textureBrush);
+      }
+      if (GetDlgCtrlID(control) == kHomePage) {
         // Light yellow, underlined, on the gradient.
         SetTextColor(reinterpret_cast<HDC>(w), RGB(0xFF, 0xFF, 0xC0));
         SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
@@ -210,12 +226,25 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
                             reinterpret_cast<const BITMAPINFO*>(&d->info), DIB_RGB_COLORS);
         return TRUE;
       }
+      if (item.CtlID == kPanel) {
+        FillRect(item.hDC, &item.rcItem,
+                 d->textureBrush ? d->textureBrush : static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+        return TRUE;
+      }
       if (item.CtlID >= kMark0 && item.CtlID < kMark0 + 3) {
-        // The option marks: a ring, filled for the chosen music.
-        FillRect(item.hDC, &item.rcItem, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+        // The option marks: the "on" picture for the chosen music, on the panel's tiles.
+        RECT panel{}, mark{};
+        GetWindowRect(d->panel, &panel);
+        GetWindowRect(item.hwndItem, &mark);
+        SetBrushOrgEx(item.hDC, panel.left - mark.left, panel.top - mark.top, nullptr);
+        FillRect(item.hDC, &item.rcItem,
+                 d->textureBrush ? d->textureBrush : static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
         const bool on = d->s.BgmKind == static_cast<int>(item.CtlID - kMark0);
-        SelectObject(item.hDC, GetStockObject(on ? BLACK_BRUSH : WHITE_BRUSH));
-        Ellipse(item.hDC, item.rcItem.left + 1, item.rcItem.top + 1, item.rcItem.right - 1, item.rcItem.bottom - 1);
+        HDC memory = CreateCompatibleDC(item.hDC);
+        HGDIOBJ old = SelectObject(memory, on ? d->optionOn : d->optionOff);
+        BitBlt(item.hDC, 0, 0, 12, 12, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
       } else {
         DrawCommand(item);
       }
@@ -301,8 +330,15 @@ void RunSettingsDialog(SettingsRecord& settings, const std::string& settingsPath
   if (!d.hwnd) return;
 
   const DialogValues v = LoadValues(settings);
-  // The panel and its labels (light grey, as the panel's texture shows at a distance).
-  Child(d, L"Static", "", SS_GRAYRECT, 360, 360, 5055, 2175, 0);
+  // The panel, its texture tiled from its top left, and its labels.
+  const auto bitmap = [&](int id) {
+    return static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
+  };
+  d.texture = bitmap(kTextureBitmapId);
+  d.optionOff = bitmap(kOptionOffBitmapId);
+  d.optionOn = bitmap(kOptionOnBitmapId);
+  if (d.texture) d.textureBrush = CreatePatternBrush(d.texture);
+  d.panel = Child(d, L"Static", "", SS_OWNERDRAW | WS_BORDER, 360, 360, 5055, 2175, kPanel);
   Child(d, L"Static", "BGM", SS_CENTER, 540, 540, 1515, 255, 0);
   const int markTop[3] = {780, 540, 1020};
   const char* markText[3] = {"無し", "音楽CD", "MP3、WAV"};
@@ -360,7 +396,9 @@ void RunSettingsDialog(SettingsRecord& settings, const std::string& settingsPath
     DispatchMessageW(&m);
   }
   DeleteObject(d.font);
-  if (d.underlined) DeleteObject(d.underlined);
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(d.underlined), static_cast<HGDIOBJ>(d.textureBrush),
+                    static_cast<HGDIOBJ>(d.texture), static_cast<HGDIOBJ>(d.optionOff), static_cast<HGDIOBJ>(d.optionOn)})
+    if (o) DeleteObject(o);
 }
 
 }  // namespace tessal::win32
