@@ -346,6 +346,34 @@ TEST(Settings, SaveWritesTheSettingsFileBesideTheScr) {
   EXPECT_EQ(copy.ReadIni().value_or("(none)"), expected);
 }
 
+// The user's choices: the slider five steps on, the audio CD mark, a repeat of 12.
+TEST(Settings, SaveWritesTheUsersChoices) {
+  ScrCopy copy;
+  Scr dialog(L"/c", copy.Exe());
+  HWND w = WaitForDialog(20000);
+  ASSERT_NE(w, nullptr);
+  HWND slider = FindWindowExW(w, nullptr, L"ScrollBar", nullptr);
+  ASSERT_NE(slider, nullptr);
+  for (int i = 0; i < 5; ++i) SendMessageW(w, WM_HSCROLL, SB_LINERIGHT, reinterpret_cast<LPARAM>(slider));
+  EXPECT_EQ(SendMessageW(slider, SBM_GETPOS, 0, 0), 35);
+  // The marks in their order of making: none, audio CD, MP3/WAV.
+  std::vector<HWND> marks;
+  for (HWND c = FindWindowExW(w, nullptr, L"Static", nullptr); c; c = FindWindowExW(w, c, L"Static", nullptr))
+    if ((GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) == SS_OWNERDRAW && (GetWindowLongW(c, GWL_STYLE) & SS_NOTIFY))
+      marks.push_back(c);
+  ASSERT_EQ(marks.size(), 3u);
+  SendMessageW(w, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(marks[1]), STN_CLICKED), reinterpret_cast<LPARAM>(marks[1]));
+  HWND repeat = FindWindowExW(w, nullptr, L"ComboBox", nullptr);
+  ASSERT_NE(repeat, nullptr);
+  SetWindowTextW(repeat, L"12");
+  SendMessageW(Button(w, kSave), BM_CLICK, 0, 0);
+  EXPECT_EQ(dialog.WaitExit(10000), 0);
+  const std::string expected =
+      "[Section]\r\n\x8d\xc5\x91\xe5\x82\xcc\x82\xa4\x82\xcb\x82\xe8= 35\r\nBGM\x8b\xe6\x95\xaa= 1\r\n"
+      "BGM\xd8\xcb\xdf\xb0\xc4= 12\r\nBGM\xcc\xa7\xb2\xd9=\r\n";
+  EXPECT_EQ(copy.ReadIni().value_or("(none)"), expected);
+}
+
 // A read-only settings file is not written: the dialog says so and stays, and the file
 // keeps its bytes.
 TEST(Settings, ASaveIntoAReadOnlyFileSaysSoAndTheDialogStays) {
