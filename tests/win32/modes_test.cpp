@@ -374,6 +374,23 @@ TEST(Settings, SaveWritesTheUsersChoices) {
   EXPECT_EQ(copy.ReadIni().value_or("(none)"), expected);
 }
 
+// A settings file that is there is replaced whole: its other sections stay, the values
+// are the new ones.
+TEST(Settings, SaveReplacesAnExistingFileKeepingItsOtherSections) {
+  ScrCopy copy;
+  copy.WriteIni("[Other]\r\nkey=kept\r\n[Section]\r\nBGM\x8b\xe6\x95\xaa= 2\r\n", false);
+  Scr dialog(L"/c", copy.Exe());
+  HWND w = WaitForDialog(20000);
+  ASSERT_NE(w, nullptr);
+  SendMessageW(Button(w, kSave), BM_CLICK, 0, 0);
+  EXPECT_EQ(dialog.WaitExit(10000), 0);
+  const std::string after = copy.ReadIni().value_or("");
+  EXPECT_EQ(after.rfind("[Other]\r\nkey=kept\r\n", 0), 0u) << after;
+  // The MP3 choice without a file falls back to none, as LoadSettings does.
+  EXPECT_NE(after.find("BGM\x8b\xe6\x95\xaa= 0\r\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("= 30\r\n"), std::string::npos) << after;
+}
+
 // A read-only settings file is not written: the dialog says so and stays, and the file
 // keeps its bytes.
 TEST(Settings, ASaveIntoAReadOnlyFileSaysSoAndTheDialogStays) {

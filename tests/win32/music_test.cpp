@@ -68,6 +68,28 @@ TEST(Music, Mp3PlaysAndTheWatcherStartsItAgainAfterItsEnd) {
   EXPECT_NE(media.mciSendStringA("status MP3Play mode", reply, sizeof reply, 0), 0u) << "still open after the stop";
 }
 
+// A Japanese file name reaches winmm whole: the command's code page 932 text becomes
+// UTF-16, whatever the Windows locale.
+TEST(Music, AnMp3WithAJapaneseNamePlays) {
+  const std::string file = WinePath("TESSAL_TEST_MP3");
+  ASSERT_FALSE(file.empty());
+  const std::string named = file.substr(0, file.find_last_of('\\') + 1) + "\xe6\xb3\xa2\xe3\x81\xae\xe9\x9f\xb3.mp3";  // 波の音
+  const std::wstring from(file.begin(), file.end());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, named.c_str(), -1, nullptr, 0);
+  std::wstring to(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, named.c_str(), -1, to.data(), n);
+  ASSERT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE));
+  SettingsRecord s;
+  s.SetMusic(MusicKind::File);
+  s.BgmFile = named;
+  Win32MediaControl media;
+  TessalBgm bgm(s, media);
+  bgm.Mp3Play();
+  EXPECT_TRUE(Within(10000, [&] { return bgm.Mp3IsPlaying(); })) << "mode: " << Mode(media, "MP3Play");
+  bgm.Mp3Stop();
+  DeleteFileW(to.c_str());
+}
+
 TEST(Music, AWavLoopsThroughPlaySoundAndStops) {
   const std::string file = WinePath("TESSAL_TEST_WAV");
   ASSERT_FALSE(file.empty());
