@@ -49,6 +49,7 @@ struct Dialog {
   HWND panel = nullptr;
   HBITMAP texture = nullptr, optionOff = nullptr, optionOn = nullptr;
   HBRUSH textureBrush = nullptr;
+  POINT cursor{};  // where the zoom starts and ends
   bool done = false;
   // The live picture: the still one (picture1), the moved one (pictbox) and its palette.
   HWND pictureBox = nullptr;
@@ -177,6 +178,11 @@ bool Save(Dialog& d) {
 // another thread is handled inside GetMessageW, which would wait on.
 void Close(Dialog& d) {
   d.done = true;
+  // The zoom back to where the pointer was when the dialog opened.
+  RECT from{}, to{d.cursor.x, d.cursor.y, d.cursor.x + 1, d.cursor.y + 1};
+  GetWindowRect(d.hwnd, &from);
+  ShowWindow(d.hwnd, SW_HIDE);
+  DrawAnimatedRects(d.hwnd, IDANI_CAPTION, &from, &to);
   DestroyWindow(d.hwnd);
   PostQuitMessage(0);
 }
@@ -380,9 +386,8 @@ void RunSettingsDialog(SettingsRecord& settings, const std::string& settingsPath
   }
 
   // The zoom from the pointer to the dialog.
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  RECT from{cursor.x, cursor.y, cursor.x + 1, cursor.y + 1};
+  GetCursorPos(&d.cursor);
+  RECT from{d.cursor.x, d.cursor.y, d.cursor.x + 1, d.cursor.y + 1};
   RECT to{};
   GetWindowRect(d.hwnd, &to);
   DrawAnimatedRects(d.hwnd, IDANI_CAPTION, &from, &to);
