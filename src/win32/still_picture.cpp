@@ -4,21 +4,9 @@
 
 #include <wincodec.h>
 
+#include "core/win32/com_handle.h"
+
 namespace tessal::win32 {
-
-namespace {
-
-template <typename T>
-struct Com {
-  T* p = nullptr;
-  ~Com() {
-    if (p) p->Release();
-  }
-  T** operator&() { return &p; }
-  T* operator->() const { return p; }
-};
-
-}  // namespace
 
 StillPicture LoadStillPicture(int id) {
   StillPicture out;

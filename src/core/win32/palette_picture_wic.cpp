@@ -1,6 +1,8 @@
 #include "core/palette_picture.h"
 
 #include <wincodec.h>
+
+#include "core/win32/com_handle.h"
 #include <windows.h>
 
 #include <algorithm>
@@ -8,17 +10,6 @@
 namespace tessal {
 
 namespace {
-
-// Releases a COM interface when it goes out of scope.
-template <typename T>
-struct Com {
-  T* p = nullptr;
-  ~Com() {
-    if (p) p->Release();
-  }
-  T** operator&() { return &p; }
-  T* operator->() const { return p; }
-};
 
 std::optional<PalettePicture> Fail(std::string* error, std::string why) {
   if (error) *error = std::move(why);
