@@ -166,10 +166,14 @@ TEST(Saver, OneAtATimeMotionDoesNotEndItAKeyDoes) {
   cursor.cbSize = sizeof cursor;
   EXPECT_TRUE(PumpUntil([&] { return GetCursorInfo(&cursor) && !(cursor.flags & CURSOR_SHOWING); }, 3000))
       << "the cursor shows over the saver";
+  BOOL running = FALSE;  // the first read of it in this process
+  SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
+  EXPECT_TRUE(running) << "the \"a saver runs\" flag is not set";
   for (int i = 0; i < 5; ++i) PostMessageW(w, WM_MOUSEMOVE, 0, MAKELPARAM(10 + 100 * i, 10 + 50 * i));
   EXPECT_EQ(saver.WaitExit(1000), -1) << "motion ended the saver";
   PostMessageW(w, WM_KEYDOWN, VK_SPACE, 1);
   EXPECT_EQ(saver.WaitExit(5000), 0);
+  // (Wine keeps a value a process has read: the flag's end is not seen from here.)
 }
 
 TEST(Saver, AButtonEndsIt) {
