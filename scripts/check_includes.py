@@ -6,7 +6,9 @@ file of every program target, and fails when
   - a file includes a header of a library its target does not link,
   - a target links a library none of its files include (the links say exactly what is used),
   - an include or a link runs back up (or sideways) against the layer order below,
-  - a file under src/ belongs to no target.
+  - a file under src/ belongs to no target,
+  - the core or the interfaces include an operating-system header (the system's side of
+    the core lives in posix/, so the core builds for another system as it is).
 Usage: scripts/check_includes.py BUILD_DIR
 """
 import os
@@ -49,6 +51,19 @@ EXTERNAL = [
     # The protocol code wayland-scanner writes at build time (src/wayland/CMakeLists.txt).
     ("tessal_wayland_protocols", re.compile(r"^[a-z-]+-v1-client\.h$|^(viewporter|xdg-shell)-client\.h$")),
 ]
+# Operating-system headers, and the targets that stay free of them.
+OS_HEADER = re.compile(r"^(unistd|fcntl|dirent|pwd|grp|signal|iconv|pthread|sched|dlfcn|"
+                       r"windows|windef|winbase)\.h$|^(sys|linux)/")
+OS_FREE = {"tessal_platform", "tessal_core"}
+# Core files that still call the system themselves, until they too move behind an
+# interface (take a file off once it no longer does).
+OS_PENDING = {
+    "src/core/settings_file.cpp",  # FileExists
+    "src/core/cp932.cpp",  # iconv
+    "src/core/pixel_buffer.cpp",  # huge pages
+    "src/core/worker_pool.cpp",  # thread affinity
+    "src/core/worker_pool.h",
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
@@ -131,6 +146,11 @@ def main():
                     elif dep not in t["links"]:
                         errors.append(f"{rel(f)}: includes {header} of {dep}, which {name} "
                                       f"does not link")
+                    continue
+                if OS_HEADER.search(header) and name in OS_FREE:
+                    if rel(f) not in OS_PENDING:
+                        errors.append(f"{rel(f)}: includes <{header}>, an operating-system header, "
+                                      f"in {name}: put the call behind an interface of platform/")
                     continue
                 for lib, pattern in EXTERNAL:
                     if pattern.search(header):

@@ -33,7 +33,7 @@ test=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev bc
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 lame
   sway grim wtype swaybg weston
-  desktop-file-utils shellcheck python3 strace
+  desktop-file-utils shellcheck python3 strace python3-fusepy fuse3
 )
 # wine32 is an i386 package: the list adds that architecture to dpkg when it installs.
 # Wine plays MP3 through GStreamer of the program's own width: both widths' plugins.

@@ -114,17 +114,24 @@ void TessalB::LoadSettings() {
     // Not a number, or beyond 16 bits: the value stays as it was.
   }
 
-  const std::string file = GetIniPath(kSection, kKeyBgmFile, SettingsPath());
-  s.BgmFile = file;
-  if (file.empty() || !FileExists(s.BgmFile)) {
-    s.BgmFile.clear();
-    if (s.Music() == MusicKind::File) s.SetMusic(MusicKind::None);
-  }
+  s.BgmFile = GetIniPath(kSection, kKeyBgmFile, SettingsPath());
+  if (s.BgmFile.empty()) ForgetMusicFile(s);
 }
 
-bool TessalB::FileExists(std::string_view path) {
+void TessalB::ForgetMusicFile(SettingsRecord& s) {
+  s.BgmFile.clear();
+  if (s.Music() == MusicKind::File) s.SetMusic(MusicKind::None);
+}
+
+bool TessalB::CheckMusicFileWith(SettingsRecord& s, char separator) {
+  if (!s.BgmFile.empty() && FileExistsWith(s.BgmFile, separator)) return true;
+  ForgetMusicFile(s);
+  return false;
+}
+
+bool TessalB::FileExistsWith(std::string_view path, char separator) {
   std::string p(path);
-  if (!p.empty() && (p.back() == '\\' || p.back() == p_.process.PathSeparator())) p.pop_back();
+  if (!p.empty() && (p.back() == '\\' || p.back() == separator)) p.pop_back();
   if (p.empty()) return false;
   // Opened for reading as the player will open it; a folder opens on Linux but is no
   // file, and O_NONBLOCK keeps a FIFO from hanging the test.

@@ -22,6 +22,9 @@ void QuietAudioLibraries() {
   static std::once_flag once;
   std::call_once(once, [] {
     SDL_LogSetOutputFunction(&NoSdlLog, nullptr);
+    // SDL's own SIGINT and SIGTERM handlers only queue a quit event that nothing here
+    // reads: with them a running program could no longer be ended by a signal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // ALSA comes in through SDL and the mixer's decoders; it is set up in this process
     // only if one of them has loaded it.
     if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD)) {

@@ -1,5 +1,6 @@
 #include "media/sound_kind.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -55,13 +56,73 @@ SoundKind SoundKindOf(std::span<const uint8_t> b) {
   return FrameLength(b.data() + *first) ? SoundKind::Mp3 : SoundKind::None;
 }
 
+bool WavFormatPlayable(std::span<const uint8_t> fmt) {
+  if (fmt.size() < 16) return false;
+  const auto u16 = [&](size_t at) { return static_cast<unsigned>(fmt[at] | fmt[at + 1] << 8); };
+  const auto u32 = [&](size_t at) {
+    return static_cast<unsigned long>(u16(at)) | static_cast<unsigned long>(u16(at + 2)) << 16;
+  };
+  unsigned tag = u16(0);
+  const unsigned channels = u16(2), blockAlign = u16(12), bits = u16(14);
+  const unsigned long rate = u32(4);
+  if (channels < 1 || channels > 8 || rate < 8000 || rate > 384000) return false;
+  constexpr unsigned kPcm = 1, kMsAdpcm = 2, kFloat = 3, kALaw = 6, kMuLaw = 7, kImaAdpcm = 0x11,
+                     kExtensible = 0xFFFE;
+  // The extensible form names its sample format in the first two bytes of a GUID.
+  if (tag == kExtensible) {
+    if (fmt.size() < 40) return false;
+    tag = u16(24);
+    if (tag != kPcm && tag != kFloat) return false;
+  }
+  switch (tag) {
+    case kPcm:
+      if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+      break;
+    case kFloat:
+      if (bits != 32 && bits != 64) return false;
+      break;
+    case kALaw:
+    case kMuLaw:
+      if (bits != 8) return false;
+      break;
+    case kMsAdpcm:
+    case kImaAdpcm:
+      // Compressed blocks: a header per channel and at least one byte of samples.
+      return bits == 4 && blockAlign > 7 * channels;
+    default:
+      return false;
+  }
+  return blockAlign == channels * bits / 8;
+}
+
 SoundKind SoundKindOfFile(const std::string& utf8Path) {
   std::FILE* f = std::fopen(utf8Path.c_str(), "rb");
   if (f == nullptr) return SoundKind::None;
   std::vector<uint8_t> head(4096);
   head.resize(std::fread(head.data(), 1, head.size(), f));
+  SoundKind kind = SoundKindOf(head);
+  if (kind == SoundKind::Wav) {
+    // The chunks after "WAVE", each an id, a length and a body padded to even length,
+    // up to the first `fmt `; a file without one holds nothing to play.
+    kind = SoundKind::None;
+    long at = 12;
+    for (int n = 0; n < 64 && std::fseek(f, at, SEEK_SET) == 0; ++n) {
+      uint8_t chunk[8];
+      if (std::fread(chunk, 1, 8, f) != 8) break;
+      const unsigned long size = chunk[4] | chunk[5] << 8 | chunk[6] << 16 |
+                                 static_cast<unsigned long>(chunk[7]) << 24;
+      if (std::memcmp(chunk, "fmt ", 4) == 0) {
+        std::vector<uint8_t> body(std::min<unsigned long>(size, 64));
+        if (std::fread(body.data(), 1, body.size(), f) == body.size() && WavFormatPlayable(body))
+          kind = SoundKind::Wav;
+        break;
+      }
+      if (size > 0x7FFFFFFFUL - static_cast<unsigned long>(at) - 9) break;
+      at += 8 + static_cast<long>(size + (size & 1));
+    }
+  }
   std::fclose(f);
-  return SoundKindOf(head);
+  return kind;
 }
 
 }  // namespace tessal::mci

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -33,7 +34,17 @@ FlockInstanceLock::FlockInstanceLock()
     : path_(PathFor(std::getenv("XDG_RUNTIME_DIR"), std::getenv("WAYLAND_DISPLAY"),
                     std::getenv("DISPLAY"))) {}
 
+namespace {
+std::atomic<int> heldFd{-1};
+}  // namespace
+
+void FlockInstanceLock::LetGoAtEnd() {
+  const int fd = heldFd.exchange(-1);
+  if (fd >= 0) ::flock(fd, LOCK_UN);
+}
+
 FlockInstanceLock::~FlockInstanceLock() {
+  if (fd_ >= 0 && heldFd == fd_) heldFd = -1;
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -88,6 +99,7 @@ bool FlockInstanceLock::TryAcquire() {
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       fd_ = fd;  // kept open: the lock goes with the process
+      heldFd = fd;
       return true;
     }
     if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= end) break;

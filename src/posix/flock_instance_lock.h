@@ -30,6 +30,10 @@ class FlockInstanceLock final : public InstanceLock {
   static std::string PathFor(const char* runtimeDir, const char* waylandDisplay,
                              const char* x11Display, const std::string& tmp = "/tmp");
 
+  // Lets go of the lock this process holds, at its very end: a thread stuck in a file
+  // system that does not answer keeps the process, and its open files, from going.
+  static void LetGoAtEnd();
+
  private:
   int Open();
   std::string path_;

@@ -124,7 +124,7 @@ Target Resolve(const std::string& path) {
     const ssize_t n = ::readlink(p.c_str(), to, sizeof to - 1);
     if (n < 0) return Refused(errno);
     const std::string next(to, static_cast<size_t>(n));
-    p = next.front() == '/' ? next : FolderOf(p) + "/" + next;
+    p = !next.empty() && next.front() == '/' ? next : FolderOf(p) + "/" + next;
     t.linked = true;
   }
   char folder[PATH_MAX];

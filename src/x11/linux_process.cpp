@@ -9,6 +9,7 @@
 
 #include <xcb/xcb.h>
 
+#include "core/instance_lock.h"
 #include "x11/saver_flags.h"
 
 namespace tessal {
@@ -50,6 +51,12 @@ void LinuxProcess::EndNow(int status) {
   // Requests still queued (an ungrab, a cursor change) must reach the server before
   // the connection goes with the process.
   if (xcb_connection_t* c = X11SaverFlags::QtConnection()) xcb_flush(c);
+  // A thread inside a file system that does not answer (a music file on a share whose
+  // server has gone) keeps the process from dying until it answers, and with it its
+  // open files: the window, the grabs and the instance lock are let go of here all the
+  // same. (The other threads are gone with _exit; the sound stream falls silent.)
+  X11SaverFlags::TakeDownAtEnd(X11SaverFlags::QtConnection());
+  FlockInstanceLock::LetGoAtEnd();
   ::_exit(status);
 }
 

@@ -5,6 +5,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "x11/xcb_reply.h"
@@ -37,15 +38,51 @@ bool X11SaverFlags::SystemParametersInfoA(uint32_t action, int32_t uiParam, void
   }
 }
 
+namespace {
+std::atomic<uint32_t> shownWindow{0};
+}  // namespace
+
+void X11SaverFlags::TakeDownAtEnd(xcb_connection_t* c) {
+  const uint32_t w = shownWindow.exchange(0);
+  if (!c || w == 0 || xcb_connection_has_error(c)) return;
+  xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+  xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+  xcb_destroy_window(c, w);
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 void X11SaverFlags::SaverWindowShown(uint32_t windowId) {
   window_ = windowId;
+  shownWindow = windowId;
   ResetServerSaver();
   TryGrab();
 }
 
+// Another client can unmap the window (xdotool windowunmap) and map it again: the
+// server then drops both grabs without telling us, and anyone may take them. So the
+// window is mapped again if it is not, and the grabs are asked for on every tick even
+// while held: asking again for a grab this client holds on the same window succeeds
+// quietly, and one another client has taken since fails and is tried for again.
 void X11SaverFlags::KeepSaverGrab() {
   ResetServerSaver();
-  if (!Grabbed()) TryGrab();
+  if (window_ == 0) return;
+  xcb_connection_t* c = connection_ ? connection_() : nullptr;
+  if (!c || xcb_connection_has_error(c)) return;
+  const XcbReply<xcb_get_window_attributes_reply_t> a(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr));
+  if (!a) return;
+  if (a->map_state != XCB_MAP_STATE_VIEWABLE) {
+    keyboardGrabbed_ = pointerGrabbed_ = false;
+    if (a->map_state == XCB_MAP_STATE_UNMAPPED) {
+      const uint32_t above = XCB_STACK_MODE_ABOVE;
+      xcb_map_window(c, window_);
+      xcb_configure_window(c, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+      xcb_flush(c);
+    }
+    return;  // grabbed on a later tick, once the window shows
+  }
+  keyboardGrabbed_ = pointerGrabbed_ = false;
+  TryGrab();
 }
 
 // The server's own saver would blank the screen over ours (xss-lock starts us the moment

@@ -30,10 +30,14 @@ class X11SaverFlags : public SystemParameters {
 
   // The last SPI_SETSCREENSAVEACTIVE value (true until told otherwise).
   bool ScreenSaveActive() const { return screenSaveActive_; }
-  // Both grabs are held.
+  // Both grabs were held at the last attempt (the last tick, or the window's show).
   bool Grabbed() const { return keyboardGrabbed_ && pointerGrabbed_; }
 
   static xcb_connection_t* QtConnection();
+  // At the process's very end: the saver window shown last is destroyed and the grabs
+  // let go, and the server has done so on return. A thread stuck in a file system that
+  // does not answer keeps the process, and with it the window, from going.
+  static void TakeDownAtEnd(xcb_connection_t* c);
 
  private:
   void TryGrab();

@@ -29,7 +29,9 @@ class SaverMusic {
 };
 
 // The real wiring on the real media interface (audio and the CD drive open only
-// when the settings ask for music).
+// when the settings ask for music). The interface lives on a thread of its own, which
+// also looks for the music file: a file or a drive that does not answer never holds
+// the window, and the end does not wait for it.
 std::unique_ptr<SaverMusic> MakeSaverMusic(TessalB& b, SaverTimers& timers);
 
 // The same wiring on a media interface the caller keeps alive.

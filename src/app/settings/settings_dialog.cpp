@@ -17,10 +17,12 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <span>
+#include <thread>
 
 #include "app/settings/home_page.h"
 #include "core/numbers.h"
@@ -328,8 +330,10 @@ void TessalP::Load() {
   BGM_Repeat->clear();
   for (const std::string& item : v.repeatList) BGM_Repeat->addItem(Q(item));
   BGM_Repeat->setEditText(Q(v.repeatText));
-  // 10
+  // 10. The name shows at once: a file system that does not answer must not hold the
+  //     dialog, so the file is looked at off this thread.
   lbl_Fname->setText(Q(v.fileLabel));
+  CheckMusicFileLater();
   // 11
   preview_.BuildTables(PreviewPicture->width(), PreviewPicture->height());
   PreviewRunning = true;
@@ -338,6 +342,35 @@ void TessalP::Load() {
   SkipTaskbar(*this);
   NameInUtf8(*this);
   ZoomOpen(b_, this, p_.rects, p_.animator);
+}
+
+void TessalP::CheckMusicFileLater() {
+  const std::string path = b_.Settings().BgmFile;
+  if (path.empty()) return;
+  // The thread holds only the answer: left waiting, it outlives the dialog harmlessly.
+  auto answer = std::make_shared<std::atomic<int>>(-1);
+  std::thread([answer, path, separator = b_.Platform().process.PathSeparator()] {
+    *answer = TessalB::FileExistsWith(path, separator) ? 1 : 0;
+  }).detach();
+  auto* poll = new QTimer(this);
+  poll->setInterval(20);
+  connect(poll, &QTimer::timeout, this, [this, poll, answer, path] {
+    if (*answer < 0) return;
+    poll->deleteLater();
+    SettingsRecord& s = b_.Settings();
+    // There, or another file chosen meanwhile: nothing to forget.
+    if (*answer == 1 || s.BgmFile != path) return;
+    const int16_t kind = s.BgmKind;
+    TessalB::ForgetMusicFile(s);
+    lbl_Fname->setText(QString());
+    if (musicChosen_) {
+      s.BgmKind = kind;  // the user's own choice stands
+    } else if (s.BgmKind != kind) {
+      for (QLabel* mark : Img_BGM) mark->setPixmap(QPixmap::fromImage(Img_Opt[0]));
+      Img_BGM[static_cast<size_t>(s.BgmKind)]->setPixmap(QPixmap::fromImage(Img_Opt[1]));
+    }
+  });
+  poll->start();
 }
 
 void TessalP::InitButtons() {
@@ -425,6 +458,7 @@ void TessalP::SelectMusic(int index) {
   for (QLabel* mark : Img_BGM) mark->setPixmap(QPixmap::fromImage(Img_Opt[0]));
   Img_BGM[index]->setPixmap(QPixmap::fromImage(Img_Opt[1]));
   b_.Settings().BgmKind = static_cast<int16_t>(index);
+  musicChosen_ = true;
 }
 
 void TessalP::ChooseMusicFile() {

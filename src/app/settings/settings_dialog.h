@@ -151,6 +151,9 @@ class TessalP : public QWidget, private ContainerSite {
   void BuildControls();
   Command* MakeCommand(QWidget* parent, const char* caption, int x, int y, int w, int h);
   void LoadPictures();
+  // Whether the music file is there, asked off this thread; a missing one is forgotten
+  // when the answer comes.
+  void CheckMusicFileLater();
 
   TessalB& b_;
   DialogPlatform p_;
@@ -162,6 +165,7 @@ class TessalP : public QWidget, private ContainerSite {
   bool loopStarted_ = false;
   bool loopQueued_ = false;
   bool unloaded_ = false;
+  bool musicChosen_ = false;  // a music choice made since the load
 };
 
 }  // namespace tessal

@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers of the tests on real files: bytes in and out, a folder's entries, and
-// running a step as another user (tests run as root, which ignores file modes).
+// Small helpers of the tests on real files: bytes in and out, a folder's entries,
+// running a step as another user (tests run as root, which ignores file modes), and a
+// TessalB on a real settings file.
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -15,6 +16,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+
+#include "core/ini_profile.h"
+#include "core/settings_file.h"
+#include "doubles/startup_fixture.h"
+#include "posix/posix_file_store.h"
 
 namespace tessal::test {
 
@@ -85,5 +94,36 @@ inline int RunAs(uid_t uid, const std::function<int()>& fn, gid_t gid = 65534,
 inline int Unprivileged(const std::function<int()>& fn) {
   return ::geteuid() == 0 ? RunAs(65534, fn) : fn();
 }
+
+// A TessalB whose settings file is Tessal.ini in a fresh folder, on the real profile.
+struct FileFixture {
+  QTemporaryDir dir;
+  Log log;
+  FakeWindows windows{log};
+  FakeSystem system{log};
+  FakeCursor cursor{log};
+  PosixFileStore files;
+  IniProfile profile{files};
+  FakeProcess process{log};
+  TessalB b{{windows, system, cursor, profile, process}};
+
+  FileFixture() { process.folder = dir.path().toStdString(); }
+  std::string Ini() const { return b.SettingsPath(); }
+  void Save(const std::string& swell, const std::string& kind, const std::string& repeat,
+            const std::string& file) {
+    b.PutIniString("Section", "最大のうねり", swell, Ini());
+    b.PutIniString("Section", "BGM区分", kind, Ini());
+    b.PutIniString("Section", "BGMﾘﾋﾟｰﾄ", repeat, Ini());
+    b.PutIniString("Section", "BGMﾌｧｲﾙ", file, Ini());
+  }
+  // What the folder holds, hidden files included.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> v;
+    for (const QString& e :
+         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+      v.push_back(e.toStdString());
+    return v;
+  }
+};
 
 }  // namespace tessal::test

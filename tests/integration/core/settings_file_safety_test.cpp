@@ -443,21 +443,6 @@ std::string Utf16(const std::string& utf8, bool bigEndian, bool bom) {
   return out;
 }
 
-// A TessalB on the real file in a fresh folder.
-struct DiskFixture {
-  QTemporaryDir dir;
-  Log log;
-  FakeWindows windows{log};
-  FakeSystem system{log};
-  FakeCursor cursor{log};
-  PosixFileStore files;
-  IniProfile profile{files};
-  FakeProcess process{log};
-  TessalB b{{windows, system, cursor, profile, process}};
-  DiskFixture() { process.folder = dir.path().toStdString(); }
-  std::string Ini() const { return b.SettingsPath(); }
-};
-
 // What Notepad's "Unicode" and Windows PowerShell write: read, and written back in the
 // same form, with a path code page 932 cannot hold kept as its own text.
 TEST(SettingsFile, AUtf16FileIsReadAndWrittenBackInUtf16) {
@@ -465,7 +450,7 @@ TEST(SettingsFile, AUtf16FileIsReadAndWrittenBackInUtf16) {
   for (const bool bigEndian : {false, true}) {
     for (const bool bom : {true, false}) {
       SCOPED_TRACE(std::string(bigEndian ? "big endian" : "little endian") + (bom ? ", mark" : ", no mark"));
-      DiskFixture f;
+      FileFixture f;
       WriteBytes(f.Ini(), Utf16(before, bigEndian, bom));
       f.b.LoadSettings();
       EXPECT_EQ(f.b.Settings().MaxSwell, 41);
@@ -478,7 +463,7 @@ TEST(SettingsFile, AUtf16FileIsReadAndWrittenBackInUtf16) {
                 Utf16("[Section]\r\n最大のうねり= 35\r\nBGM区分= 1\r\n; 注釈\r\nBGMﾘﾋﾟｰﾄ= 4\r\nBGMﾌｧｲﾙ=" +
                           music + "\r\n",
                       bigEndian, bom));
-      DiskFixture next;
+      FileFixture next;
       next.process.folder = f.process.folder;
       next.b.LoadSettings();
       EXPECT_EQ(next.b.Settings().BgmFile, music);
@@ -497,7 +482,7 @@ TEST(SettingsFile, ASaveDuringAnotherProgramsRewriteKeepsTheWholeText) {
   std::mt19937 random(777);
   for (int trial = 0; trial < 20; ++trial) {
     SCOPED_TRACE(trial);
-    DiskFixture f;
+    FileFixture f;
     WriteBytes(f.Ini(), kExample);
     std::thread editor([&] {
       const int fd = ::open(f.Ini().c_str(), O_WRONLY | O_TRUNC);
@@ -524,7 +509,7 @@ TEST(SettingsFile, ASaveDuringAnotherProgramsRewriteKeepsTheWholeText) {
 TEST(SettingsFile, AFileFarTooLargeReadsAsTheDefaultsAndIsNotSavedOver) {
   for (const off_t size : {off_t{3} << 30, off_t{5} << 20}) {
     SCOPED_TRACE(size);
-    DiskFixture f;
+    FileFixture f;
     WriteBytes(f.Ini(), "[Section]\r\n" + kSwell + "= 44\r\n" + kKind + "= 1\r\n");
     ASSERT_EQ(::truncate(f.Ini().c_str(), size), 0);
     struct stat before {};

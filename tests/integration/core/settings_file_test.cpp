@@ -39,37 +39,6 @@ const std::string kWindowsExample =
     "BGM\xD8\xCB\xDF\xB0\xC4= 3\r\n"
     "BGM\xCC\xA7\xB2\xD9=C:\\Music\\wave.mp3\r\n";
 
-// A TessalB whose settings file is Tessal.ini in a fresh folder, on the real profile.
-struct FileFixture {
-  QTemporaryDir dir;
-  Log log;
-  FakeWindows windows{log};
-  FakeSystem system{log};
-  FakeCursor cursor{log};
-  PosixFileStore files;
-  IniProfile profile{files};
-  FakeProcess process{log};
-  TessalB b{{windows, system, cursor, profile, process}};
-
-  FileFixture() { process.folder = dir.path().toStdString(); }
-  std::string Ini() const { return b.SettingsPath(); }
-  void Save(const std::string& swell, const std::string& kind, const std::string& repeat,
-            const std::string& file) {
-    b.PutIniString("Section", "最大のうねり", swell, Ini());
-    b.PutIniString("Section", "BGM区分", kind, Ini());
-    b.PutIniString("Section", "BGMﾘﾋﾟｰﾄ", repeat, Ini());
-    b.PutIniString("Section", "BGMﾌｧｲﾙ", file, Ini());
-  }
-  // What the folder holds, hidden files included.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> v;
-    for (const QString& e :
-         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-      v.push_back(e.toStdString());
-    return v;
-  }
-};
-
 TEST(SettingsFile, TheWindowsExampleReadsBackWithItsValues) {
   FileFixture f;
   WriteBytes(f.Ini(), kWindowsExample);
@@ -78,6 +47,8 @@ TEST(SettingsFile, TheWindowsExampleReadsBackWithItsValues) {
   EXPECT_EQ(f.b.Settings().MaxSwell, 35);
   EXPECT_EQ(f.b.Settings().BgmKind, 1);
   EXPECT_EQ(f.b.Settings().BgmRepeat, 3);
+  EXPECT_EQ(f.b.Settings().BgmFile, "C:\\Music\\wave.mp3");  // looked at where it plays
+  f.b.CheckMusicFile(f.b.Settings());
   EXPECT_EQ(f.b.Settings().BgmFile, "");  // no such file here
 }
 

@@ -49,6 +49,9 @@ TEST_P(LoadSettingsTable, GivesTheStatedRecord) {
     f.profile.Set("BGMﾌｧｲﾙ", path);
   }
   f.b.LoadSettings();
+  // The load keeps the name as it is; the file is looked at where the music starts.
+  EXPECT_EQ(f.b.Settings().BgmFile, c.bgmFile ? path : "");
+  f.b.CheckMusicFile(f.b.Settings());
 
   const SettingsRecord& s = f.b.Settings();
   EXPECT_EQ(s.MaxSwell, c.expected.maxSwell);

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
@@ -17,6 +19,7 @@
 #include <QtGui/QKeySequence>
 
 #include <cstring>
+#include <functional>
 
 #include "core/cp932.h"
 #include "ui/event_pump.h"
@@ -209,6 +212,42 @@ TEST(Dialog, LoadsTheValuesOfTheSettings) {
     EXPECT_EQ(d.BGM_Repeat->itemText(12), QStringLiteral("12"));
     EXPECT_TRUE(d.PreviewRunning);
   }
+}
+
+// The file is looked at after the dialog shows (a file system that does not answer
+// must not hold it); a missing one is then forgotten as the settings' rule says, unless
+// the user has chosen a music source meanwhile.
+TEST(Dialog, AMissingMusicFileIsForgottenOnceLookedAt) {
+  QTemporaryDir dir;
+  const std::string there = dir.filePath("there.mp3").toStdString();
+  QFile file(QString::fromStdString(there));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  DialogFixture missing, chosen, kept;
+  missing.Open({30, 5, 1, 2, 0, "/no/such/a.mp3"});
+  EXPECT_EQ(missing.dialog->lbl_Fname->text(), QStringLiteral("/no/such/a.mp3"));
+  EXPECT_EQ(missing.Selected(), 2);
+  chosen.Open({30, 5, 1, 2, 0, "/no/such/a.mp3"});
+  chosen.dialog->SelectMusic(2);
+  kept.Open({30, 5, 1, 2, 0, there});
+
+  // QTRY_* report to Qt's test log, not here: a loop of our own.
+  const auto eventually = [](const std::function<bool()>& condition) {
+    for (int i = 0; i < 1000 && !condition(); ++i) QTest::qWait(10);
+    return condition();
+  };
+  ASSERT_TRUE(eventually([&] { return missing.dialog->lbl_Fname->text().isEmpty(); }));
+  EXPECT_EQ(missing.Selected(), 0);
+  EXPECT_EQ(missing.start.b.Settings().BgmKind, 0);
+  EXPECT_EQ(missing.start.b.Settings().BgmFile, "");
+  ASSERT_TRUE(eventually([&] { return chosen.dialog->lbl_Fname->text().isEmpty(); }));
+  EXPECT_EQ(chosen.Selected(), 2);
+  EXPECT_EQ(chosen.start.b.Settings().BgmKind, 2);
+  // A file that is there changes nothing; nothing is to be seen, so the wait is bounded.
+  QTest::qWait(200);
+  EXPECT_EQ(kept.dialog->lbl_Fname->text(), QString::fromStdString(there));
+  EXPECT_EQ(kept.Selected(), 2);
+  EXPECT_EQ(kept.start.b.Settings().BgmFile, there);
 }
 
 TEST(Dialog, LayoutCaptionAndOpeningAnimation) {
