@@ -8,7 +8,8 @@ file of every program target, and fails when
   - an include or a link runs back up (or sideways) against the layer order below,
   - a file under src/ belongs to no target,
   - the core or the interfaces include an operating-system header (the system's side of
-    the core lives in posix/, so the core builds for another system as it is).
+    the core lives in posix/, and its few own calls in core/posix/ and core/win32/, so the
+    core builds for another system as it is).
 Usage: scripts/check_includes.py BUILD_DIR
 """
 import os
@@ -59,11 +60,9 @@ OS_FREE = {"tessal_platform", "tessal_core"}
 # interface (take a file off once it no longer does).
 OS_PENDING = {
     "src/core/settings_file.cpp",  # FileExists
-    "src/core/cp932.cpp",  # iconv
-    "src/core/pixel_buffer.cpp",  # huge pages
-    "src/core/worker_pool.cpp",  # thread affinity
-    "src/core/worker_pool.h",
 }
+# The core's few system calls, one file for each system, chosen by CMake.
+OS_SIDE = ("src/core/posix/", "src/core/win32/")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
@@ -148,7 +147,7 @@ def main():
                                       f"does not link")
                     continue
                 if OS_HEADER.search(header) and name in OS_FREE:
-                    if rel(f) not in OS_PENDING:
+                    if rel(f) not in OS_PENDING and not rel(f).startswith(OS_SIDE):
                         errors.append(f"{rel(f)}: includes <{header}>, an operating-system header, "
                                       f"in {name}: put the call behind an interface of platform/")
                     continue

@@ -9,7 +9,7 @@
 
 #include <xcb/xcb.h>
 
-#include "core/instance_lock.h"
+#include "posix/flock_instance_lock.h"
 #include "x11/saver_flags.h"
 
 namespace tessal {
