@@ -21,7 +21,7 @@ exe=$build/src/tessal
 . bench/frame_figures.sh
 work=$(mktemp -d)
 trap 'tessal_stop_sway; rm -rf "$work"' EXIT
-convert -size 1920x1080 pattern:checkerboard -scale 400% "$work/desk.png"
+convert -size 480x270 pattern:checkerboard -scale 400% "$work/desk.png"
 tessal_start_sway 1920x1080 "$work/desk.png"
 cp "$exe" "$work/tessal"
 # The wallpaper client draws a moment after the compositor starts.

@@ -39,13 +39,16 @@ function(tessal_test_dir name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 600)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "TESSAL_SOURCE_DIR=${PROJECT_SOURCE_DIR};TESSAL_BINARY_DIR=${PROJECT_BINARY_DIR};TESSAL_EXE=$<TARGET_FILE:tessal>;${A_ENV}")
-  if(A_LABEL STREQUAL "e2e")
-    # One display for the whole run: end-to-end tests take turns on it.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xdisplay)
+  # Integration and end-to-end programs each get an X display and a sound server of
+  # their own (scripts/with-rig.sh), so they run side by side. Each program writes its
+  # cases to test-results/ for the run's count; 77 means every case skipped.
+  set(cmd ${name})
+  if(A_LABEL STREQUAL "e2e" OR A_LABEL STREQUAL "integration")
+    set(cmd ${PROJECT_SOURCE_DIR}/scripts/with-rig.sh $<TARGET_FILE:${name}>)
   endif()
+  add_test(NAME ${name} COMMAND ${cmd})
+  set_tests_properties(${name} PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} SKIP_RETURN_CODE 77
+    ENVIRONMENT "TESSAL_SOURCE_DIR=${PROJECT_SOURCE_DIR};TESSAL_BINARY_DIR=${PROJECT_BINARY_DIR};TESSAL_EXE=$<TARGET_FILE:tessal>;GTEST_OUTPUT=xml:${PROJECT_BINARY_DIR}/test-results/${name}.xml;${A_ENV}")
 endfunction()
 
 # The target graph for scripts/check_includes.py: one line per program target with its type,

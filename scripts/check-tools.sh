@@ -153,7 +153,35 @@ for font in "${!names_it[@]}"; do
   fi
 done
 
+# Qt's plugins the program and the tests load, each shipped by a listed package (Qt
+# aborts, or draws nothing, where one is missing, and a package that only this machine
+# has hides that): the platforms named in the sources or in QT_QPA_PLATFORM in a script,
+# the Wayland platform's window shell, and the image formats of the pictures named.
+platforms=$( {
+  grep -rhoE '"(xcb|wayland|wayland-egl|offscreen|minimal|minimalegl|vnc|eglfs|linuxfb|vkkhrdisplay)"' src tests | tr -d '"'
+  grep -rhoE 'QT_QPA_PLATFORM=[A-Za-z;-]+' "${scripts[@]}" tests | sed 's/.*=//' | tr ';' '\n' || true
+} | sort -u)
+plugins=()
+for name in $platforms; do
+  plugins+=("platforms/libq$name.so|platforms/libq$name-generic.so")
+  [[ $name == wayland ]] && plugins+=("wayland-shell-integration/libxdg-shell.so")
+done
+for format in $(grep -rhoiE '\.(jpg|jpeg|gif)"' src | tr -d '".' | tr '[:upper:]' '[:lower:]' | sed 's/^jpg$/jpeg/' | sort -u); do
+  plugins+=("imageformats/libq$format.so")
+done
+for plugin in "${plugins[@]}"; do
+  patterns=()
+  IFS='|' read -ra alternatives <<<"$plugin"
+  for a in "${alternatives[@]}"; do patterns+=("*/qt6/plugins/$a"); done
+  pkg=$(dpkg-query -S "${patterns[@]}" 2>/dev/null | grep -v '^diversion' | head -1 | sed 's/:.*//' || true)
+  if [[ -z $pkg ]]; then
+    report "Qt's plugin ${plugin//|/ or } is loaded, and no installed package ships it"
+  elif ! allowed "$pkg"; then
+    report "Qt's plugin ${plugin//|/ or } comes from $pkg, which is in no list of scripts/deps.sh"
+  fi
+done
+
 if [[ $problems -gt 0 ]]; then
   exit 1
 fi
-echo "check-tools: the programs and fonts the scripts and tests use are all in the install lists"
+echo "check-tools: the programs, fonts and Qt plugins the scripts and tests use are all in the install lists"

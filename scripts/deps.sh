@@ -32,8 +32,9 @@ test=(
   xserver-xorg-core xserver-xorg-video-dummy libxcb-screensaver0-dev xss-lock
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev bc
   pulseaudio pulseaudio-utils sox libsox-fmt-mp3 lame
-  sway grim wtype swaybg weston
+  sway grim wtype swaybg swayidle swaylock weston
   desktop-file-utils shellcheck python3 strace python3-fusepy fuse3
+  dbus at-spi2-core python3-pyatspi
 )
 # wine32 is an i386 package: the list adds that architecture to dpkg when it installs.
 # Wine plays MP3 through GStreamer of the program's own width: both widths' plugins.

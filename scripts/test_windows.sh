@@ -4,7 +4,9 @@
 # their includes, makes the Wine prefix in build-windows/ and runs under Wine on the X
 # display of the run: the core's unit tests for x86_64 and i686, the modes driven from
 # a Windows program, and the screenshots of the saver (from the Linux build, which must
-# be built). Ends the prefix's wineserver and says how long it took.
+# be built). Ends the prefix's wineserver and says how long it took. With LOG_DIR, the
+# three ctest runs' output is kept there (windows-64.log, windows-32.log, wine-e2e.log).
+# Usage: scripts/test_windows.sh [LOG_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [[ -n "${DISPLAY:-}" ]] || { echo "scripts/test_windows.sh: no X display (make test starts one)" >&2; exit 2; }
@@ -18,8 +20,10 @@ scripts/wine_prefix.sh "$prefix"
 export WINEPREFIX=$prefix WINEDEBUG=-all
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
-ctest --test-dir build-windows --output-on-failure
-ctest --test-dir build-windows-32 --output-on-failure
+logs=${1:-$(mktemp -d)}
+rm -rf build-windows/test-results build-windows-32/test-results build/test-results/e2e_wine.xml
+ctest --test-dir build-windows --output-on-failure 2>&1 | tee "$logs/windows-64.log"
+ctest --test-dir build-windows-32 --output-on-failure 2>&1 | tee "$logs/windows-32.log"
 cmake --build build --target e2e_wine
-ctest --test-dir build --output-on-failure -L wine
+ctest --test-dir build --output-on-failure -L wine 2>&1 | tee "$logs/wine-e2e.log"
 echo "Windows part: $(($(date +%s) - start)) s"

@@ -4,17 +4,21 @@
 # client leaves) and exports DISPLAY. `tessal_stop_xvfb` ends it.
 # Usage: tessal_start_xvfb WIDTHxHEIGHT [DEPTH]
 tessal_start_xvfb() {
-  local size=${1:-1920x1080} depth=${2:-24} fifo n=
+  local size=${1:-1920x1080} depth=${2:-24} fifo log n=
   fifo=$(mktemp -u)
+  log=$(mktemp)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${size}x${depth}" -noreset -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x${depth}" -noreset -nolisten tcp 3>"$fifo" >"$log" 2>&1 &
   TESSAL_XVFB_PID=$!
-  read -r -t 10 n <"$fifo" || true
+  read -r -t 60 n <"$fifo" || true
   rm -f "$fifo"
   if [[ -z "$n" ]]; then
-    echo "Could not start Xvfb" >&2
+    echo "Could not start Xvfb:" >&2
+    cat "$log" >&2
+    rm -f "$log"
     return 1
   fi
+  rm -f "$log"
   export DISPLAY=":$n"
   # The virtual display is the session: a Wayland compositor the caller runs in would
   # otherwise take the saver.

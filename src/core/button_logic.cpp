@@ -51,10 +51,32 @@ void CommandLogic::FocusGained() {
 
 void CommandLogic::FocusLost() {
   if (!enabledFlag_) return;
+  spaceHeld_ = false;  // a Space held while the focus went elsewhere clicks nothing
   if (mode_ != CommandMode::Idle) {
     mode_ = CommandMode::Idle;
     PaintFace(CommandFace::Normal);
   }
+}
+
+void CommandLogic::SpaceDown() {
+  if (!enabledFlag_ || spaceHeld_ || mouseHeld_) return;
+  spaceHeld_ = true;
+  view_.PaintFace(CommandFace::Pressed, invertGradient_);
+}
+
+void CommandLogic::SpaceUp() {
+  if (!enabledFlag_ || !spaceHeld_) return;
+  spaceHeld_ = false;
+  PaintFace(mode_ == CommandMode::FocusedHot ? CommandFace::HighLightSelect
+            : mode_ == CommandMode::Hot      ? CommandFace::HighLight
+            : mode_ == CommandMode::Idle     ? CommandFace::Normal
+                                             : CommandFace::Selected);
+  view_.RaiseClick();
+}
+
+void CommandLogic::KeyClick() {
+  if (!enabledFlag_) return;
+  view_.RaiseClick();
 }
 
 void CommandLogic::Tick(bool overControl) {

@@ -41,6 +41,12 @@ class CommandLogic {
   void MouseUp(int button);
   void FocusGained();
   void FocusLost();
+  // The keyboard, on the focused button: Space shows the pressed face while it is held
+  // and clicks on its release; Return (or a press by code: the default button, an access
+  // key) clicks at once. The mouse's path through the states is not touched.
+  void SpaceDown();
+  void SpaceUp();
+  void KeyClick();
   // A hover tick: `overControl` tells whether the window under the pointer is the
   // control's own. Outside, the pointer has left; inside while Idle, a mouse move.
   void Tick(bool overControl);
@@ -52,6 +58,7 @@ class CommandLogic {
 
   CommandMode Mode() const { return mode_; }
   bool MouseHeld() const { return mouseHeld_; }
+  bool SpaceHeld() const { return spaceHeld_; }
   bool InvertGradient() const { return invertGradient_; }
   bool EnabledFlag() const { return enabledFlag_; }
   void SetEnabledFlag(bool on) { enabledFlag_ = on; }
@@ -62,6 +69,7 @@ class CommandLogic {
   CommandView& view_;
   CommandMode mode_ = CommandMode::None;
   bool mouseHeld_ = false;
+  bool spaceHeld_ = false;
   bool invertGradient_ = false;
   bool enabledFlag_ = false;
   uint8_t firstRun_ = 0;

@@ -61,7 +61,7 @@ DialogValues LoadValues(const SettingsRecord& s) {
 }
 
 int16_t RepeatFromText(std::string_view text, int16_t current) {
-  const auto number = ParseDecimal(text);
+  const auto number = ParseDecimal(NarrowFullWidth(text));
   if (!number) return 0;
   const auto fitted = ToInteger(*number);
   return fitted ? *fitted : current;

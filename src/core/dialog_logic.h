@@ -67,7 +67,8 @@ struct DialogValues {
 };
 DialogValues LoadValues(const SettingsRecord& s);
 
-// BgmRepeat from the repeat box's text: a number rounds half to even; a text that is not
+// BgmRepeat from the repeat box's text (full-width digits read as digits): a number
+// rounds half to even; a text that is not
 // a number (the empty text included) gives 0; a number too large for 16 bits keeps the
 // current value.
 int16_t RepeatFromText(std::string_view text, int16_t current);

@@ -67,8 +67,33 @@ std::optional<double> ParseDecimal(std::string_view text) {
   return negative ? -value : value;
 }
 
+std::string NarrowFullWidth(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    // Both ranges are three-byte sequences: EF BC 81..EF BD 9E, and E3 80 80.
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(utf8[i + k]); };
+    if (i + 2 < utf8.size() && byte(0) == 0xEF && (byte(1) == 0xBC || byte(1) == 0xBD) &&
+        byte(2) >= 0x80 && byte(2) <= 0xBF) {
+      const unsigned cp = 0xF000u | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+      if (cp >= 0xFF01 && cp <= 0xFF5E) {
+        out.push_back(static_cast<char>(cp - 0xFF01 + 0x21));
+        i += 3;
+        continue;
+      }
+    }
+    if (i + 2 < utf8.size() && byte(0) == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) {
+      out.push_back(' ');
+      i += 3;
+      continue;
+    }
+    out.push_back(utf8[i++]);
+  }
+  return out;
+}
+
 std::optional<int16_t> ReadNumberText(std::string_view text) {
-  const auto v = ParseDecimal(text);
+  const auto v = ParseDecimal(NarrowFullWidth(text));
   if (!v) return std::nullopt;
   const double f = std::floor(*v);
   if (f < -32768.0 || f > 32767.0) return std::nullopt;

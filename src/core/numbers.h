@@ -29,7 +29,15 @@ std::optional<int32_t> Mul32(int32_t a, int32_t b);
 // fraction (".5", "5." and "-2.25" are numbers; "", "abc", "1e3", "5 5" are not).
 std::optional<double> ParseDecimal(std::string_view text);
 
-// Settings number text, read: ParseDecimal, rounded down, must fit 16 bits.
+// A UTF-8 text with its full-width forms made narrow, as Unicode's compatibility
+// normalisation (NFKC) makes them: U+FF01..U+FF5E become the ASCII characters they
+// stand for ("１２" -> "12", "－３" -> "-3") and the ideographic space a blank. What a
+// Japanese input method types in full-width mode thus reads as the number it shows.
+// Every other character, and any byte that is not UTF-8, is kept as it is.
+std::string NarrowFullWidth(std::string_view utf8);
+
+// Settings number text, read: full-width forms made narrow, then ParseDecimal,
+// rounded down, must fit 16 bits.
 std::optional<int16_t> ReadNumberText(std::string_view text);
 
 // Settings number text, written: a blank before a value of 0 or more, a minus sign

@@ -45,6 +45,12 @@ std::string_view FirstCharacters(std::string_view s, size_t limit) {
 
 }  // namespace
 
+// A second settings start finds the dialog that is open, perhaps minimised or under
+// other windows: the user asked for it, so it comes to the front before this start ends.
+void TessalB::BringDialogToFront(uint32_t dialog) {
+  if (dialog != 0) p_.windows.BringToFront(dialog);
+}
+
 void TessalB::Main(ModeWindows& windows) {
   // The lock first, so two starts in the same instant cannot both pass the search. The
   // saver and the dialog keep it for their life; the other modes only look.
@@ -52,12 +58,18 @@ void TessalB::Main(ModeWindows& windows) {
     const std::string& args = p_.process.ArgumentText();
     const std::string letter = ModeLetter(args);
     const bool keeps = args.empty() || letter == "S" || letter == "C";
-    if (!(keeps ? p_.instance->TryAcquire() : p_.instance->IsFree())) p_.process.EndNow(0);
+    if (!(keeps ? p_.instance->TryAcquire() : p_.instance->IsFree())) {
+      if (letter == "C") BringDialogToFront(p_.windows.FindWindowA(Utf8ToCp932("Tessalの設定")));
+      p_.process.EndNow(0);
+    }
   }
   // Both searches run, as a plain Or would run them.
   const bool saverOpen = p_.windows.FindWindowA(Utf8ToCp932("Tessal_Main")) != 0;
-  const bool dialogOpen = p_.windows.FindWindowA(Utf8ToCp932("Tessalの設定")) != 0;
-  if (saverOpen || dialogOpen) p_.process.EndNow(0);
+  const uint32_t dialog = p_.windows.FindWindowA(Utf8ToCp932("Tessalの設定"));
+  if (saverOpen || dialog != 0) {
+    if (ModeLetter(p_.process.ArgumentText()) == "C") BringDialogToFront(dialog);
+    p_.process.EndNow(0);
+  }
 
   if (ModeLetter(p_.process.ArgumentText()) == "P") {
     windows.RunPreview(p_.process.ArgumentText());

@@ -109,6 +109,7 @@ class TessalB {
                           std::string_view path);
   int Write(std::string_view section, std::string_view key, std::string ansiValue,
             std::string_view path);
+  void BringDialogToFront(uint32_t dialog);
   StartupPlatform p_;
   SettingsRecord settings_;
 };

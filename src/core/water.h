@@ -93,6 +93,10 @@ class Water {
   void QueueColumn(int32_t column, const PixelView& frame);
   void DrawQueued(const PixelView& frame);
 
+  // While set, the composition adds every rectangle it draws to `mask`, in the pixels of
+  // the water's own rectangle.
+  void RecordDrawn(CoverageMask* mask) { wave_.RecordDrawn(mask); }
+
   // Puts the picture unmoved on its rectangle of `frame` (what shows before the first frame).
   void ShowPicture(const PixelView& frame) const;
 

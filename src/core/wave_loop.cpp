@@ -97,6 +97,16 @@ void WaveAnimation::DrawBlock(int32_t x, int32_t y, const ConstPixelView& master
   if (!RoundedSum(x, shift, tx) || !RoundedSum(y, shift, ty)) return;  // the copy fails
   const int32_t side = int32_t{v_.BlockStep} + 1;
   BlockCopy(display, tx, ty, side, side, master, x, y);
+  if (drawn_) {
+    // The part BlockCopy copies: inside both surfaces.
+    const int64_t i0 = std::max<int64_t>({0, -int64_t{x}, -int64_t{tx}});
+    const int64_t i1 = std::min<int64_t>({side, int64_t{master.width} - x, int64_t{display.width} - tx});
+    const int64_t j0 = std::max<int64_t>({0, -int64_t{y}, -int64_t{ty}});
+    const int64_t j1 = std::min<int64_t>({side, int64_t{master.height} - y, int64_t{display.height} - ty});
+    if (i0 < i1 && j0 < j1)
+      drawn_->Add(static_cast<int32_t>(tx + i0), static_cast<int32_t>(ty + j0),
+                  static_cast<int32_t>(i1 - i0), static_cast<int32_t>(j1 - j0));
+  }
 }
 
 bool WaveAnimation::SetVariant(WaveVariant variant) {
@@ -206,6 +216,11 @@ void WaveAnimation::DrawPlanned(const ConstPixelView& master, const PixelView& d
       gridFill_[g] = lowest;
     }
     gridStart_[slotRows_] = out;
+    if (drawn_)
+      for (uint32_t i = 0; i < out; ++i) {
+        const Placed& p = planned_[i];
+        drawn_->Add(static_cast<int32_t>(p.dst - int64_t{p.top} * display.stride), p.top, p.w, p.h);
+      }
     CopyGridRows(variant_, gridStart_.data(), gridFill_.data(), planned_.data(),
                  static_cast<int32_t>(slotRows_), display.pixels, display.stride, display.width,
                  master.pixels, master.stride);
@@ -218,6 +233,8 @@ void WaveAnimation::DrawPlanned(const ConstPixelView& master, const PixelView& d
     for (size_t g = 0; g < slotRows_; ++g) {
       const Placed& p = planned_[g * slotColumns_ + j];
       if (p.h == 0) continue;
+      if (drawn_)
+        drawn_->Add(static_cast<int32_t>(p.dst - int64_t{p.top} * display.stride), p.top, p.w, p.h);
       uint32_t* d = display.pixels + p.dst;
       const uint32_t* src = master.pixels + p.src;
       for (int32_t r = 0; r < p.h; ++r, d += display.stride, src += master.stride)

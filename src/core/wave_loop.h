@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/block_copy.h"
+#include "core/coverage.h"
 #include "core/wave_distance.h"
 #include "core/wave_variants.h"
 
@@ -97,6 +98,9 @@ class WaveAnimation {
     DrawPlanned(master, display);
   }
 
+  // While set, every block drawn adds its rectangle (in the display's pixels) to `mask`.
+  void RecordDrawn(CoverageMask* mask) { drawn_ = mask; }
+
   // The shift of a block for a wave argument: cos(WaveArg * AngleFactor) * Swell, with
   // the cosine remembered per argument (the same double every time).
   double ShiftFor(int32_t waveArg);
@@ -132,6 +136,7 @@ class WaveAnimation {
   // Every queued block moved by the same amount across as down (true but for sums that
   // fall exactly on a half): the condition for drawing in the photograph's row order.
   bool evenMoves_ = true;
+  CoverageMask* drawn_ = nullptr;
 };
 
 }  // namespace tessal

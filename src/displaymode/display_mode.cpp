@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "x11/mode_canvas.h"
 #include "ui/event_pump.h"
 #include "ui/frame_pacer.h"
+#include "ui/qt_platform.h"
 #include "core/ini_profile.h"
 #include "posix/posix_file_store.h"
 #include "x11/linux_process.h"
@@ -60,10 +62,17 @@ int RunDisplayMode(int argc, char** argv) {
   if (!photo) photo = canvas->GrabScreen();
   if (!photo) photo = QImage();
 
-  // Qt sees no arguments of ours; it gives the timers, the event pump and the refresh rate.
-  int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
-  QGuiApplication app(qtArgc, qtArgv);
+  // Qt sees no arguments of ours; it gives the timers, the event pump and the refresh
+  // rate, on the X display drawn on whatever QT_QPA_PLATFORM says.
+  const std::string missing = QtPlatformProblem(QtPlatform::Xcb);
+  if (!missing.empty()) {
+    Fail(missing);
+    return 1;
+  }
+  QtPlatformArguments qtArgs(argv[0], QtPlatform::Xcb);
+  std::optional<QtPlatformStartGuard> guard(std::in_place, "tessal-mode", QtPlatform::Xcb);
+  QGuiApplication app(qtArgs.Argc(), qtArgs.Argv());
+  guard.reset();
 
   X11WindowFinder finder;
   X11SaverFlags flags;

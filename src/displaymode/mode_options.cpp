@@ -28,7 +28,13 @@ std::optional<int> WholeNumber(const std::string& text, int low, int high) {
 }
 
 // Control characters in what is echoed become '?': one line, no escape sequences.
-std::string Quoted(const std::string& text) { return "\"" + PrintableText(text) + "\""; }
+std::string Quoted(const std::string& text) {
+  // Appended, not joined with +: GCC 12 warns falsely (-Wrestrict) on the joined form.
+  std::string out(1, '"');
+  out += PrintableText(text);
+  out += '"';
+  return out;
+}
 
 // Empty when the path names a regular file this user can open for reading, else why not.
 // O_NONBLOCK: a FIFO named here must not hold the start.

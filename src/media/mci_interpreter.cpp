@@ -302,8 +302,8 @@ uint32_t MciInterpreter::RunCd(const Command& c, std::string& answer) {
       case Item::Mode: answer = "not ready"; return kOk;
       case Item::MediaPresent:
       case Item::Ready: answer = "false"; return kOk;
-      case Item::CurrentTrack: answer = "1"; return kOk;
-      case Item::Tracks: answer = "0"; return kOk;
+      case Item::CurrentTrack: answer = '1'; return kOk;
+      case Item::Tracks: answer = '0'; return kOk;
       case Item::TimeFormat: break;
       default: return kDeviceNotReady;
     }

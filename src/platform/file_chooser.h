@@ -15,6 +15,8 @@ struct OpenFileRequest {
   std::string filterPatterns;      // "*.MP3;*.WAV"
   size_t fileBufferSize = 0;
   std::string title;
+  // The folder the dialog opens in; empty (or gone) leaves the choice to the dialog.
+  std::string initialDir;
 };
 
 // GetOpenFileNameA: the open-file dialog. Returns non-zero with the full path when the

@@ -3,7 +3,11 @@
 
 #include <string>
 
+#include <QtCore/QString>
+
 #include "platform/file_chooser.h"
+
+class QFileDialog;
 
 namespace tessal {
 
@@ -17,6 +21,13 @@ class QtFileChooser final : public FileChooser {
   // Why a chosen name is refused (it could never play: a line break, a quote, longer
   // than a path may be), shown to the user; null for every other name.
   static const char* RefusalOf(const std::string& path);
+  // Where the dialog opens: the asked folder where it is one, else the user's music
+  // folder where there is one, else home.
+  static QString StartFolder(const OpenFileRequest& request);
+  // The detail list's date column as wide as its widest date, and the dialog as wide
+  // as the list then needs.
+  static void WidenDateColumn(QFileDialog& dialog);
+  static constexpr int kDateColumn = 3;
 };
 
 }  // namespace tessal

@@ -9,6 +9,8 @@
 namespace tessal {
 
 class FormComboBox : public QComboBox {
+  Q_OBJECT  // its own class name, which the accessibility factory answers for
+
  public:
   explicit FormComboBox(QWidget* parent);
   void showPopup() override;

@@ -1,16 +1,39 @@
 #include "ui/form_scroll_bar.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QStyleOptionFocusRect>
 #include <QtWidgets/QStyleOptionSlider>
 #include <QtWidgets/QStylePainter>
 
 namespace tessal {
 
+namespace {
+
+// The application's style, with the thumb at the window system's length: a form's
+// pixels are logical pixels, so the 96-dpi length scales with the form.
+class FormScrollBarStyle final : public QProxyStyle {
+ public:
+  FormScrollBarStyle() : QProxyStyle() {}
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_ScrollBarSliderMin) {
+      // Fusion draws the thumb's outline one pixel past the far end of its rectangle.
+      const bool overhang = baseStyle()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0;
+      return FormScrollBar::kThumbLength - (overhang ? 1 : 0);
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+}  // namespace
+
 FormScrollBar::FormScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
   setSingleStep(1);
   setPageStep(1);
   setFocusPolicy(Qt::StrongFocus);
+  auto* thumbStyle = new FormScrollBarStyle;
+  thumbStyle->setParent(this);
+  setStyle(thumbStyle);
 }
 
 void FormScrollBar::keyPressEvent(QKeyEvent* event) {

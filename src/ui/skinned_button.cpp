@@ -3,6 +3,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QFont>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPalette>
@@ -13,6 +14,7 @@
 #include <cmath>
 
 #include "core/numbers.h"
+#include "ui/focus_mark.h"
 #include "ui/fonts.h"
 #include "ui/pointer_query.h"
 
@@ -27,6 +29,7 @@ constexpr const char* kPictureFiles[6] = {
 };
 
 constexpr int kShiftJisCharset = 128;
+constexpr int kFormDpi = 96;
 
 size_t Index(CommandFace face) { return static_cast<size_t>(face); }
 
@@ -104,7 +107,7 @@ StoredFont FromQFont(const QFont& font, int charset) {
 
 QFont ToQFont(const StoredFont& font) {
   QFont f(QString::fromStdString(font.name));
-  f.setPointSizeF(font.size > 0 ? font.size : 9.0);
+  f.setPixelSize(FormPixelsFromPoints(font.size > 0 ? font.size : 9.0));
   f.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
   f.setItalic(font.italic);
   f.setUnderline(font.underline);
@@ -156,8 +159,11 @@ Command::Command(QWidget* parent, PointerQuery& pointer, ContainerSite& site)
 
 Command::~Command() = default;
 
-double Command::TwipsPerPixelX() const { return TwipsPerPixel(logicalDpiX()); }
-double Command::TwipsPerPixelY() const { return TwipsPerPixel(logicalDpiY()); }
+// The forms lay out in 96-dpi pixels, which Qt's scaling makes logical pixels on a
+// dense screen; with that scaling off, the screen's dots per inch must not change the
+// face or the caption's place either.
+double Command::TwipsPerPixelX() const { return TwipsPerPixel(kFormDpi); }
+double Command::TwipsPerPixelY() const { return TwipsPerPixel(kFormDpi); }
 
 void Command::Initialize() { logic_.Initialize(); }
 
@@ -396,6 +402,32 @@ void Command::mouseReleaseEvent(QMouseEvent* event) {
   if (const int b = ToButton(event->button())) logic_.MouseUp(b);
 }
 
+void Command::Press() { logic_.KeyClick(); }
+
+void Command::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && event->key() == Qt::Key_Space) {
+    event->accept();
+    if (!event->isAutoRepeat()) logic_.SpaceDown();
+    return;
+  }
+  if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    event->accept();
+    if (!event->isAutoRepeat()) logic_.KeyClick();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void Command::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    event->accept();
+    logic_.SpaceUp();
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
+}
+
 void Command::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   logic_.FocusGained();
@@ -415,6 +447,13 @@ void Command::paintEvent(QPaintEvent*) {
   if (backStyle_ == 0 || surface_.isNull()) return;
   QPainter p(this);
   p.drawImage(0, 0, surface_);
+  // The focused faces' own band is faint on the light face: the keyboard's place is
+  // marked over the gradient, inside the picture's frame, which stays as it is.
+  if (hasFocus() && logic_.EnabledFlag()) DrawFocusMark(p, FocusMarkRect());
+}
+
+QRect Command::FocusMarkRect() const {
+  return rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1);
 }
 
 }  // namespace tessal

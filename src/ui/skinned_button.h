@@ -1,7 +1,8 @@
 #pragma once
 // The skinned push button "Tessal.Command": a gradient face framed by slices of one of
 // six small pictures, a caption across the middle, hot / pressed / focused / disabled
-// looks, and one event, Click, raised by the mouse alone.
+// looks, and one event, Click, raised by the mouse or by Space or Return on the focused
+// button.
 
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -74,6 +75,15 @@ class Command : public QWidget, private CommandView {
 
   // One tick of TmrMouse (public so a container or a test can drive it).
   void HoverTick();
+  // A press from the keyboard that is not on the button itself (the dialog's default
+  // button, an access key) or from assistive technology: one Click when enabled.
+  void Press();
+  // What assistive technology is told besides the caption: the form's default button,
+  // and the access key that presses it ("Alt+S").
+  bool IsDefault() const { return default_; }
+  void SetDefault(bool on) { default_ = on; }
+  const QString& AccessKey() const { return accessKey_; }
+  void SetAccessKey(const QString& key) { accessKey_ = key; }
 
   // The picture holders; a picture replaced here is used from the next paint on.
   const QImage& FacePicture(CommandFace face) const;
@@ -90,6 +100,9 @@ class Command : public QWidget, private CommandView {
   const QImage& Surface() const { return surface_; }
   QLabel* CaptionLabel() const { return lblMsg_; }
   QTimer* HoverTimer() const { return tmrMouse_; }
+  // Where the focus mark goes: inside the faces' frame (three pixels at every edge).
+  static constexpr int kFocusInset = 3;
+  QRect FocusMarkRect() const;
   double TwipsPerPixelX() const;
   double TwipsPerPixelY() const;
 
@@ -102,6 +115,8 @@ class Command : public QWidget, private CommandView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -132,6 +147,8 @@ class Command : public QWidget, private CommandView {
   int32_t fontColour_ = 0;
   StoredFont font_;
   int backStyle_ = 1;
+  bool default_ = false;
+  QString accessKey_;
 };
 
 }  // namespace tessal

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "keyboard-shortcuts-inhibit-unstable-v1-client.h"
 #include "viewporter-client.h"
 #include "wayland/wayland_connection.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
@@ -41,10 +42,28 @@ OutputWater::OutputWater(WaylandConnection& connection, WaylandOutput& output,
 }
 
 OutputWater::~OutputWater() {
+  for (auto& [seat, inhibitor] : inhibitors_) zwp_keyboard_shortcuts_inhibitor_v1_destroy(inhibitor);
   if (frame_) wl_callback_destroy(frame_);
   if (layer_) zwlr_layer_surface_v1_destroy(layer_);
   if (viewport_) wp_viewport_destroy(viewport_);
   if (surface_) wl_surface_destroy(surface_);
+}
+
+void OutputWater::InhibitShortcuts(wl_seat* seat) {
+  if (!connection_.ShortcutsInhibitor() || !seat) return;
+  for (const auto& entry : inhibitors_)
+    if (entry.first == seat) return;  // a second one for the same pair is an error
+  inhibitors_.emplace_back(seat, zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(
+                                     connection_.ShortcutsInhibitor(), surface_, seat));
+}
+
+void OutputWater::ForgetSeat(wl_seat* seat) {
+  for (auto it = inhibitors_.begin(); it != inhibitors_.end(); ++it) {
+    if (it->first != seat) continue;
+    zwp_keyboard_shortcuts_inhibitor_v1_destroy(it->second);
+    inhibitors_.erase(it);
+    return;
+  }
 }
 
 void OutputWater::Configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial,
@@ -89,9 +108,6 @@ void OutputWater::Begin(int32_t logicalW, int32_t logicalH) {
   }
   photo_.reset();
   if (picture.empty()) return;
-  display_.width = w;
-  display_.height = h;
-  display_.pixels = picture;
   water_ = std::make_unique<Water>(PixelRect{0, 0, w, h}, std::move(picture));
   water_->BuildDistTable();
   frames_ = clock_.frames;
@@ -103,7 +119,8 @@ void OutputWater::Begin(int32_t logicalW, int32_t logicalH) {
   SetDestination(logicalW, logicalH);
   // The photograph first, as it was; the waves start at the compositor's next frame.
   if (ShmBuffer* first = FreeBuffer()) {
-    CopyDisplayTo(*first);
+    water_->ShowPicture(first->Pixels());
+    holds_[first == buffers_[0].get() ? 0 : 1] = newest_ = 0;
     Commit(*first);
   }
   NextFrame();
@@ -117,17 +134,50 @@ void OutputWater::SetDestination(int32_t logicalW, int32_t logicalH) {
   }
 }
 
-ShmBuffer* OutputWater::FreeBuffer() const {
-  for (const auto& b : buffers_)
-    if (b && !b->Busy() && b.get() != ready_) return b.get();
+ShmBuffer* OutputWater::FreeBuffer() {
+  ShmBuffer* free = nullptr;
+  for (size_t i = 0; i < buffers_.size(); ++i) {
+    ShmBuffer* b = buffers_[i].get();
+    if (!b || b->Busy() || b == ready_) continue;
+    if (holds_[i] == newest_) return b;
+    free = b;
+  }
+  return free;
+}
+
+const ShmBuffer* OutputWater::Newest() const {
+  for (size_t i = 0; i < buffers_.size(); ++i)
+    if (buffers_[i] && holds_[i] == newest_) return buffers_[i].get();
   return nullptr;
 }
 
-void OutputWater::CopyDisplayTo(ShmBuffer& buffer) const {
+void OutputWater::CopyNewestWhereNotDrawn(ShmBuffer& buffer, bool twoBehind) {
+  const ShmBuffer* from = Newest();
+  if (!from || from == &buffer) return;
   const PixelView to = buffer.Pixels();
-  for (int32_t y = 0; y < display_.height; ++y)
-    std::memcpy(to.pixels + y * to.stride, display_.pixels.data() + y * display_.width,
-                static_cast<size_t>(display_.width) * 4);
+  const PixelView newest = from->Pixels();
+  // The gaps are a thousand or so short runs spread over the frame, and the newest frame
+  // has mostly left the caches: listed first, then copied with the reads asked for a few
+  // runs ahead, so their misses overlap instead of following one another.
+  gaps_.clear();
+  drawn_.ForEachGap([&](int32_t y, int32_t x, int32_t count) {
+    gaps_.push_back(Gap{static_cast<ptrdiff_t>(y) * newest.stride + x, count});
+  }, twoBehind ? &drawnBefore_ : nullptr);
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < gaps_.size(); ++i) {
+    if (i + kAhead < gaps_.size()) {
+      __builtin_prefetch(newest.pixels + gaps_[i + kAhead].at);
+      __builtin_prefetch(to.pixels + gaps_[i + kAhead].at, 1);
+    }
+    const Gap& g = gaps_[i];
+    uint32_t* d = to.pixels + g.at;
+    const uint32_t* s = newest.pixels + g.at;
+    // Most are a pixel or two between blocks: no call for those.
+    if (g.count <= 8)
+      for (int32_t k = 0; k < g.count; ++k) d[k] = s[k];
+    else
+      std::memcpy(d, s, static_cast<size_t>(g.count) * 4);
+  }
 }
 
 void OutputWater::Commit(ShmBuffer& buffer) {
@@ -170,15 +220,33 @@ void OutputWater::NextFrame() {
   if (ready_) return;
   ShmBuffer* free = FreeBuffer();
   if (!free) return;
+  const size_t slot = free == buffers_[0].get() ? 0 : 1;
+  // A buffer behind the newest frame (the compositor may hold that one until the next
+  // commit replaces it) takes the newest frame's pixels where this frame draws nothing.
+  const bool behind = holds_[slot] != newest_;
+  if (behind) {
+    drawn_.Reset(free->Width(), free->Height());
+    water_->RecordDrawn(&drawn_);
+  }
   const bool steps = ++frames_ > clock_.frames;
   if (steps) {
     clock_.frames = frames_;
     clock_.clock.AdvancePhase();
   }
   water_->Follow(clock_.clock.Values());
-  water_->Compose(display_.View());
+  water_->Compose(free->Pixels());
   if (steps) clock_.clock.AdvanceSwell();
-  CopyDisplayTo(*free);
+  if (behind) {
+    water_->RecordDrawn(nullptr);
+    const bool twoBehind =
+        holds_[slot] != kNone && holds_[slot] == newest_ - 1 && drawnFrame_ == newest_;
+    CopyNewestWhereNotDrawn(*free, twoBehind);
+    std::swap(drawn_, drawnBefore_);
+    drawnFrame_ = newest_ + 1;
+  } else {
+    drawnFrame_ = kNone;
+  }
+  holds_[slot] = ++newest_;
   ready_ = free;
   if (due_) NextFrame();
 }

@@ -1,24 +1,30 @@
 #pragma once
 // One output's water: an overlay layer surface on that output that takes the keyboard,
-// the output's photograph moving in its own rings (a Water on the saver's one clock),
-// the composed frame (Display), and two shared-memory buffers that take turns on the
-// screen. Each frame goes up when the
-// compositor asks for one (frame callback); the next is composed ahead, and only into a
-// buffer the compositor has released.
+// the output's photograph moving in its own rings (a Water on the saver's one clock), and
+// two shared-memory buffers that take turns on the screen. Each frame goes up when the
+// compositor asks for one (frame callback). A frame draws over the one before it (blocks
+// that move leave what was there), so it is composed into the buffer that holds the
+// newest frame when the compositor has given that back; otherwise into the other one,
+// which then takes the newest frame's pixels only where the new frame draws nothing.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include <utility>
 #include <vector>
 
+#include "core/coverage.h"
 #include "core/water.h"
 #include "wayland/pixel_image.h"
 #include "wayland/shm_buffer.h"
 
+struct wl_seat;
 struct wl_surface;
+struct zwp_keyboard_shortcuts_inhibitor_v1;
 struct wl_callback;
 struct wp_viewport;
 struct zwlr_layer_surface_v1;
@@ -53,6 +59,10 @@ class OutputWater {
   OutputWater& operator=(const OutputWater&) = delete;
 
   const WaylandOutput& Output() const { return output_; }
+  // The compositor's own key bindings stay off for this seat while the surface has its
+  // keyboard, where the compositor offers that; a seat that goes is forgotten.
+  void InhibitShortcuts(wl_seat* seat);
+  void ForgetSeat(wl_seat* seat);
 
   // The first frame callback after the photograph went up; each frame committed; the
   // compositor closed the surface (its output is gone).
@@ -71,8 +81,15 @@ class OutputWater {
   // Puts the ready frame up when the compositor wants one, and composes the next ahead
   // into a buffer the compositor does not hold.
   void NextFrame();
-  ShmBuffer* FreeBuffer() const;
-  void CopyDisplayTo(ShmBuffer& buffer) const;
+  // A buffer the compositor does not hold, that holding the newest frame first (null
+  // when none is free).
+  ShmBuffer* FreeBuffer();
+  // The buffer that holds the newest frame (the compositor may hold it: it is only read).
+  const ShmBuffer* Newest() const;
+  // The newest frame's pixels into `buffer` where the composition recorded in drawn_
+  // wrote nothing (and, when `twoBehind`, the newest frame did write: elsewhere the buffer
+  // already holds them).
+  void CopyNewestWhereNotDrawn(ShmBuffer& buffer, bool twoBehind);
   // Attached and committed with a frame callback; the compositor holds it from now on.
   void Commit(ShmBuffer& buffer);
 
@@ -86,9 +103,22 @@ class OutputWater {
   wp_viewport* viewport_ = nullptr;
   zwlr_layer_surface_v1* layer_ = nullptr;
   wl_callback* frame_ = nullptr;
+  std::vector<std::pair<wl_seat*, zwp_keyboard_shortcuts_inhibitor_v1*>> inhibitors_;
   std::unique_ptr<Water> water_;
-  PixelImage display_;
   std::array<std::unique_ptr<ShmBuffer>, 2> buffers_;
+  // The frame each buffer holds (kNone: none yet) and the newest one composed.
+  static constexpr int64_t kNone = INT64_MIN;
+  std::array<int64_t, 2> holds_{kNone, kNone};
+  int64_t newest_ = kNone;
+  // What the frame being composed draws, and what frame drawnFrame_ drew (when recorded).
+  CoverageMask drawn_, drawnBefore_;
+  int64_t drawnFrame_ = kNone;
+  // The runs drawn_ left, as pixel offsets (both buffers have the same stride).
+  struct Gap {
+    ptrdiff_t at;
+    int32_t count;
+  };
+  std::vector<Gap> gaps_;
   bool started_ = false;
   bool photographShown_ = false;
   ShmBuffer* ready_ = nullptr;  // composed, waiting for the compositor's frame callback

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "keyboard-shortcuts-inhibit-unstable-v1-client.h"
 #include "viewporter-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "wlr-screencopy-unstable-v1-client.h"
@@ -63,7 +64,8 @@ WaylandConnection::WaylandConnection(wl_display* display) : display_(display) {
 WaylandConnection::~WaylandConnection() {
   for (WaylandOutput& o : outputs_) wl_output_destroy(o.output);
   if (viewporter_) wp_viewporter_destroy(viewporter_);
-  if (seat_) wl_seat_destroy(seat_);
+  if (inhibitor_) zwp_keyboard_shortcuts_inhibit_manager_v1_destroy(inhibitor_);
+  for (WaylandSeat& s : seats_) wl_seat_destroy(s.seat);
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
   // The layer shell and screen copy of version 1 have no destructor request: the
@@ -139,17 +141,12 @@ void WaylandConnection::Global(void* data, wl_registry* registry, uint32_t name,
     c->compositor_ = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
   } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && !c->shm_) {
     c->shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
-  } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !c->seat_) {
-    c->seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
-    // Heard from the start: the first announcement comes with the bind's round trip.
-    static const wl_seat_listener listener = {
-        [](void* owner, wl_seat*, uint32_t caps) {
-          auto* self = static_cast<WaylandConnection*>(owner);
-          self->seatCapabilities_ = caps;
-          if (self->onSeatCapabilities) self->onSeatCapabilities(caps);
-        },
-        [](void*, wl_seat*, const char*) {}};
-    wl_seat_add_listener(c->seat_, &listener, c);
+  } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
+    c->AddSeat(name, version);
+  } else if (std::strcmp(interface, zwp_keyboard_shortcuts_inhibit_manager_v1_interface.name) == 0 &&
+             !c->inhibitor_) {
+    c->inhibitor_ = static_cast<zwp_keyboard_shortcuts_inhibit_manager_v1*>(
+        bind(&zwp_keyboard_shortcuts_inhibit_manager_v1_interface, 1));
   } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0 && !c->layerShell_) {
     c->layerShell_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 1));
   } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0 &&
@@ -183,8 +180,32 @@ void WaylandConnection::AddOutput(uint32_t name, uint32_t version) {
   if (version < 2) o.done = true;
 }
 
+void WaylandConnection::AddSeat(uint32_t name, uint32_t version) {
+  WaylandSeat& s = seats_.emplace_back();
+  s.name = name;
+  s.seat = static_cast<wl_seat*>(
+      wl_registry_bind(registry_, name, &wl_seat_interface, std::min(version, 5u)));
+  s.connection = this;
+  // Heard from the start: the first announcement comes with the bind's round trip.
+  static const wl_seat_listener listener = {
+      [](void* data, wl_seat*, uint32_t caps) {
+        auto* self = static_cast<WaylandSeat*>(data);
+        self->capabilities = caps;
+        if (self->connection->onSeatCapabilities) self->connection->onSeatCapabilities(*self);
+      },
+      [](void*, wl_seat*, const char*) {}};
+  wl_seat_add_listener(s.seat, &listener, &s);
+}
+
 void WaylandConnection::GlobalRemove(void* data, wl_registry*, uint32_t name) {
   auto* c = static_cast<WaylandConnection*>(data);
+  for (auto it = c->seats_.begin(); it != c->seats_.end(); ++it) {
+    if (it->name != name) continue;
+    if (c->onSeatRemoved) c->onSeatRemoved(*it);
+    wl_seat_destroy(it->seat);
+    c->seats_.erase(it);
+    return;
+  }
   for (auto it = c->outputs_.begin(); it != c->outputs_.end(); ++it) {
     if (it->name != name) continue;
     if (c->onOutputRemoved) c->onOutputRemoved(*it);

@@ -1,7 +1,7 @@
 #pragma once
 // The connection to a Wayland compositor and the globals the saver binds: compositor,
-// shared memory, layer shell, screen copy, viewporter, the seat and every output, with
-// outputs that come and go while it runs.
+// shared memory, layer shell, screen copy, viewporter, the keyboard-shortcuts inhibitor,
+// every seat and every output, with seats and outputs that come and go while it runs.
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +18,7 @@ struct wl_output;
 struct zwlr_layer_shell_v1;
 struct zwlr_screencopy_manager_v1;
 struct wp_viewporter;
+struct zwp_keyboard_shortcuts_inhibit_manager_v1;
 
 namespace tessal {
 
@@ -30,6 +31,14 @@ struct WaylandOutput {
   int32_t transform = 0;  // wl_output's transform: how the device is turned or mirrored
   int32_t modeWidth = 0, modeHeight = 0;  // current mode, device pixels
   bool done = false;                      // the first full description has arrived
+  WaylandConnection* connection = nullptr;
+};
+
+// A seat: its own keyboard and pointer (a key on any seat counts).
+struct WaylandSeat {
+  uint32_t name = 0;  // the registry's name of the global
+  wl_seat* seat = nullptr;
+  uint32_t capabilities = 0;  // as last announced
   WaylandConnection* connection = nullptr;
 };
 
@@ -65,10 +74,13 @@ class WaylandConnection {
   wl_compositor* Compositor() const { return compositor_; }
   uint32_t CompositorVersion() const { return compositorVersion_; }
   wl_shm* Shm() const { return shm_; }
-  wl_seat* Seat() const { return seat_; }
-  // The seat's capabilities as last announced; the call below hears of each change.
-  uint32_t SeatCapabilities() const { return seatCapabilities_; }
-  std::function<void(uint32_t capabilities)> onSeatCapabilities;
+  std::list<WaylandSeat>& Seats() { return seats_; }
+  // A seat's capabilities announced (the first time when it is new), and a seat about to
+  // go (its wl_seat is destroyed right after the call).
+  std::function<void(WaylandSeat&)> onSeatCapabilities;
+  std::function<void(WaylandSeat&)> onSeatRemoved;
+  // Null where the compositor does not offer it.
+  zwp_keyboard_shortcuts_inhibit_manager_v1* ShortcutsInhibitor() const { return inhibitor_; }
   zwlr_layer_shell_v1* LayerShell() const { return layerShell_; }
   zwlr_screencopy_manager_v1* ScreenCopy() const { return screenCopy_; }
   wp_viewporter* Viewporter() const { return viewporter_; }
@@ -85,18 +97,20 @@ class WaylandConnection {
                      uint32_t version);
   static void GlobalRemove(void* data, wl_registry* registry, uint32_t name);
   void AddOutput(uint32_t name, uint32_t version);
+  void AddSeat(uint32_t name, uint32_t version);
 
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;
   uint32_t compositorVersion_ = 0;
   wl_shm* shm_ = nullptr;
-  wl_seat* seat_ = nullptr;
-  uint32_t seatCapabilities_ = 0;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   zwlr_screencopy_manager_v1* screenCopy_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
-  std::list<WaylandOutput> outputs_;  // a list: listeners hold pointers to its entries
+  zwp_keyboard_shortcuts_inhibit_manager_v1* inhibitor_ = nullptr;
+  // Lists: listeners hold pointers to their entries.
+  std::list<WaylandSeat> seats_;
+  std::list<WaylandOutput> outputs_;
 };
 
 }  // namespace tessal

@@ -61,6 +61,11 @@ int WaylandInput::VirtualKey(uint32_t key) const {
   return VirtualKeyFromKeysym(xkb_state_key_get_one_sym(state_, key + kXkbCodeOffset));
 }
 
+void WaylandInput::SetFocused(bool focused) {
+  focused_ = focused;
+  if (onKeyboardFocus) onKeyboardFocus();
+}
+
 void WaylandInput::SetCapabilities(uint32_t caps) {
   WaylandInput* in = this;
   wl_seat* seat = seat_;
@@ -75,8 +80,8 @@ void WaylandInput::SetCapabilities(uint32_t caps) {
           else
             close(fd);
         },
-        [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {},
-        [](void*, wl_keyboard*, uint32_t, wl_surface*) {},
+        [](void* d, wl_keyboard*, uint32_t, wl_surface*, wl_array*) { Self(d)->SetFocused(true); },
+        [](void* d, wl_keyboard*, uint32_t, wl_surface*) { Self(d)->SetFocused(false); },
         [](void* d, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
           if (state == WL_KEYBOARD_KEY_STATE_PRESSED && Self(d)->onKeyDown)
             Self(d)->onKeyDown(Self(d)->VirtualKey(key));
@@ -92,6 +97,7 @@ void WaylandInput::SetCapabilities(uint32_t caps) {
   } else if (!keyboard && in->keyboard_) {
     wl_keyboard_destroy(in->keyboard_);
     in->keyboard_ = nullptr;
+    SetFocused(false);
   }
   if (pointer && !in->pointer_) {
     static const wl_pointer_listener listener = {

@@ -1,6 +1,7 @@
 #pragma once
 // The seat's keyboard and pointer as the saver needs them: key presses as virtual-key
-// codes, button presses, and no pointer image over the saver's surfaces when asked.
+// codes, button presses, where the keyboard's focus is, and no pointer image over the
+// saver's surfaces when asked.
 
 #include <cstdint>
 #include <functional>
@@ -30,12 +31,18 @@ class WaylandInput {
 
   std::function<void(int virtualKey)> onKeyDown;
   std::function<void()> onButtonDown;
+  // The seat has a keyboard, and whether that keyboard's focus is on a surface of this
+  // connection; the call hears of each change of either.
+  bool HasKeyboard() const { return keyboard_ != nullptr; }
+  bool KeyboardFocused() const { return focused_; }
+  std::function<void()> onKeyboardFocus;
 
  private:
   // The key map the compositor sends: a key's code means what the map says (a virtual
   // keyboard brings its own map, with codes of its own choosing).
   void SetKeymap(int fd, uint32_t size);
   int VirtualKey(uint32_t key) const;
+  void SetFocused(bool focused);
 
   wl_seat* seat_;
   bool hidePointer_;
@@ -43,6 +50,7 @@ class WaylandInput {
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
+  bool focused_ = false;
   wl_pointer* pointer_ = nullptr;
 };
 

@@ -127,4 +127,41 @@ uint32_t X11WindowFinder::FindByTitle(std::string_view title) {
   return 0;
 }
 
+bool X11WindowFinder::BringToFront(uint32_t window) {
+  if (window == 0 || !Connect() || xcb_connection_has_error(c_)) return false;
+  XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, window), nullptr));
+  if (!tree) return false;  // gone meanwhile
+  const xcb_window_t root = tree->root;
+  xcb_map_window(c_, window);
+
+  // A window manager names its check window on the root (and on that window itself).
+  const uint32_t check = InternAtom(c_, "_NET_SUPPORTING_WM_CHECK");
+  XcbReply<xcb_get_property_reply_t> wm(xcb_get_property_reply(
+      c_, xcb_get_property(c_, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+  const bool managed = wm && wm->format == 32 && xcb_get_property_value_length(wm.get()) == 4;
+  if (managed) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = InternAtom(c_, "_NET_ACTIVE_WINDOW");
+    e.data.data32[0] = 2;  // source: a pager, so focus-stealing prevention lets it through
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c_, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+  } else {
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    // Viewable after the map above (a top-level window's parent is the root).
+    const xcb_void_cookie_t focus = xcb_set_input_focus_checked(c_, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    if (xcb_generic_error_t* err = xcb_request_check(c_, focus)) {
+      std::free(err);
+      return false;
+    }
+  }
+  XcbReply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  return sync != nullptr;
+}
+
 }  // namespace tessal

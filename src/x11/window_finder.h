@@ -1,5 +1,6 @@
 #pragma once
-// X11WindowFinder: FindWindowA over the display's top-level windows.
+// X11WindowFinder: FindWindowA over the display's top-level windows, and a found window
+// brought to the front.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ class X11WindowFinder : public WindowFinder {
 
   // The same search with a UTF-8 title.
   uint32_t FindByTitle(std::string_view utf8Title);
+
+  // Mapped again (a minimised window is unmapped; the window manager restores it on a
+  // map), then activated: through the window manager (_NET_ACTIVE_WINDOW, as a pager
+  // asks for it) where one runs, else raised and given the input focus.
+  bool BringToFront(uint32_t window) override;
 
  private:
   bool Connect();

@@ -21,6 +21,10 @@ class FakeWindows : public WindowFinder {
     log_.push_back("find " + Cp932ToUtf8(caption));
     return open.count(std::string(caption)) ? 0x1234u : 0u;
   }
+  bool BringToFront(uint32_t window) override {
+    log_.push_back("front " + std::to_string(window));
+    return true;
+  }
   std::set<std::string> open;  // captions (code page 932) of windows that exist
   std::vector<std::string> captions;
 

@@ -6,6 +6,7 @@
 #include <QtCore/QThread>
 #include <QtGui/QPainter>
 
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
@@ -16,8 +17,11 @@
 namespace tessal::e2e {
 
 bool HaveDisplay() {
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
-  return XClient().Connected();
+  const bool have = !qEnvironmentVariableIsEmpty("DISPLAY") && XClient().Connected();
+  if (!have && !qEnvironmentVariableIsEmpty("TESSAL_RIG"))
+    ADD_FAILURE() << "no X display on " << qgetenv("DISPLAY").toStdString()
+                  << ", though scripts/with-rig.sh started one";
+  return have;
 }
 
 QString TessalExe() {
@@ -69,14 +73,38 @@ bool Child::WaitForExit(int ms) {
   return p_->waitForFinished(ms);
 }
 
+bool Child::Running() const {
+  // QProcess learns of an end (and reads the pipes) only in an event loop or a wait.
+  if (p_->state() != QProcess::NotRunning) p_->waitForFinished(0);
+  return p_->state() != QProcess::NotRunning;
+}
+
+bool Child::StillRunningAfter(int ms) { return !WaitForExit(ms); }
+
+int Child::ExitCode() const {
+  if (Running()) return -1;
+  return Crashed() ? 128 + p_->exitCode() : p_->exitCode();
+}
+
 QString Child::StdErr() {
+  Running();
   err_ += p_->readAllStandardError();
   return QString::fromUtf8(err_);
 }
 
 QString Child::StdOut() {
+  Running();
   out_ += p_->readAllStandardOutput();
   return QString::fromUtf8(out_);
+}
+
+QString Child::WaitForStdErr(const QString& text, int ms) {
+  QString err;
+  WaitUntil([&] {
+    err = StdErr();
+    return err.contains(text) || !Running();
+  }, ms);
+  return StdErr();
 }
 
 PrivateXvfb::PrivateXvfb(const QString& screen) {
@@ -122,6 +150,42 @@ unsigned long WaitForWindow(const QString& caption, int ms) {
     SleepMs(50);
   } while (std::chrono::steady_clock::now() < deadline);
   return 0;
+}
+
+unsigned long WaitForWindowOf(qint64 pid, const QString& caption, int ms) {
+  const QString pattern = "^" + QRegularExpression::escape(caption) + "$";
+  unsigned long id = 0;
+  WaitUntil([&] {
+    const QByteArray out =
+        Xdo({"search", "--all", "--pid", QString::number(pid), "--name", pattern}).trimmed();
+    if (!out.isEmpty()) id = out.split('\n').first().toULong();
+    return id != 0;
+  }, ms);
+  return id;
+}
+
+bool WaitForFocus(unsigned long id, int ms) {
+  return WaitUntil([&] { return Xdo({"getwindowfocus", "-f"}).trimmed().toULong() == id; }, ms);
+}
+
+bool WaitForWindowGone(const QString& caption, int ms) {
+  const QString pattern = "^" + QRegularExpression::escape(caption) + "$";
+  return WaitUntil([&] { return Xdo({"search", "--onlyvisible", "--name", pattern}).trimmed().isEmpty(); },
+                   ms);
+}
+
+bool WaitForViewable(unsigned long id, int ms) {
+  return WaitUntil([&] { return Run("xwininfo", {"-id", QString::number(id)}).contains("IsViewable"); },
+                   ms);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    SleepMs(20);
+  }
 }
 
 QImage GrabRoot() {

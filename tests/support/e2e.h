@@ -9,12 +9,15 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace tessal::e2e {
 
-// True when an X display is reachable; e2e tests GTEST_SKIP() otherwise.
+// True when an X display is reachable; e2e tests GTEST_SKIP() otherwise. Under
+// scripts/with-rig.sh (as in `make test`) a missing display also fails the test: the
+// rig promised one.
 bool HaveDisplay();
 
 // The tessal binary of this build.
@@ -48,10 +51,21 @@ class Child {
   qint64 Pid() const { return p_->processId(); }
   // Waits for the process to end; false on time-out.
   bool WaitForExit(int ms);
-  bool Running() const { return p_->state() != QProcess::NotRunning; }
-  int ExitCode() const { return p_->exitCode(); }
+  // Whether it runs now: an end that has happened but not yet been read is taken in
+  // first (without it an aborted child still counted as running).
+  bool Running() const;
+  // True when it is still running after `ms` (for "keeps running" claims).
+  bool StillRunningAfter(int ms);
+  // The exit status as a shell gives it: the code, 128 + the signal when it died of
+  // one, -1 while it runs.
+  int ExitCode() const;
+  bool Crashed() const { return p_->exitStatus() == QProcess::CrashExit; }
+  // What it has written so far; anything waiting in the pipe is read first.
   QString StdErr();
   QString StdOut();
+  // Waits until standard error holds `text` or the process ends (at most `ms`), then
+  // returns all of standard error.
+  QString WaitForStdErr(const QString& text, int ms);
 
  private:
   std::unique_ptr<QProcess> p_;
@@ -84,6 +98,18 @@ QByteArray Xdo(const QStringList& args);
 // The X window id of a window whose title is exactly `caption`, 0 if none appears
 // within `ms`.
 unsigned long WaitForWindow(const QString& caption, int ms);
+// The same, for a window of this process only (its _NET_WM_PID): a window of an
+// earlier run that the server has not yet taken away is not it.
+unsigned long WaitForWindowOf(qint64 pid, const QString& caption, int ms);
+// Waits until the X input focus is on this window; false on time-out.
+bool WaitForFocus(unsigned long id, int ms);
+// Waits until no viewable window has this exact title; false on time-out.
+bool WaitForWindowGone(const QString& caption, int ms);
+// Waits until the window is viewable (mapped, and its parents too); false on time-out.
+bool WaitForViewable(unsigned long id, int ms);
+
+// Asks `done` every 20 ms until it says yes (true) or `ms` have gone (false).
+bool WaitUntil(const std::function<bool()>& done, int ms);
 
 // The root window as an image (ImageMagick's import).
 QImage GrabRoot();

@@ -20,7 +20,7 @@ bool HaveSway() {
   return true;
 }
 
-HeadlessSway::HeadlessSway(QSize size, const QImage& wallpaper) {
+HeadlessSway::HeadlessSway(QSize size, const QImage& wallpaper, const QString& extra) {
   if (!dir_.isValid()) return;
   // A runtime folder that belongs to nobody, mode 700 as the protocol wants it.
   runtime_ = dir_.path() + "/runtime";
@@ -39,7 +39,8 @@ HeadlessSway::HeadlessSway(QSize size, const QImage& wallpaper) {
                 .arg(size.width())
                 .arg(size.height())
                 .arg(picture)
-                .toUtf8());
+                .toUtf8() +
+            extra.toUtf8());
   }
   chown(config.toLocal8Bit().constData(), kNobody, kNogroup);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

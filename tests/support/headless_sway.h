@@ -3,6 +3,7 @@
 // nobody (sway refuses root) with a runtime folder of its own; wallpapers, grim
 // screenshots, swaymsg, and the environment its clients need (no X display in it).
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QSize>
 #include <QtCore/QString>
@@ -19,10 +20,23 @@ namespace tessal::e2e {
 // Whether sway, grim and setpriv are installed (the tests skip otherwise).
 bool HaveSway();
 
+// Until `done()` is true (true) or `ms` have passed (false), looking every 50 ms.
+template <typename Done>
+bool WaitFor(Done done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    SleepMs(50);
+  }
+  return true;
+}
+
 class HeadlessSway {
  public:
-  // One output, HEADLESS-1, of `size` showing `wallpaper` (drawn 1:1).
-  HeadlessSway(QSize size, const QImage& wallpaper);
+  // One output, HEADLESS-1, of `size` showing `wallpaper` (drawn 1:1); `config`: more
+  // lines for sway's configuration (key bindings, say).
+  HeadlessSway(QSize size, const QImage& wallpaper, const QString& config = {});
   ~HeadlessSway();
   HeadlessSway(const HeadlessSway&) = delete;
   HeadlessSway& operator=(const HeadlessSway&) = delete;
@@ -31,6 +45,8 @@ class HeadlessSway {
   bool Ok() const { return ok_; }
   // For the compositor's clients: its runtime folder, socket and IPC socket; no DISPLAY.
   QProcessEnvironment Environment() const;
+  // The runtime folder (nobody's: what sway runs may write there).
+  QString Runtime() const { return runtime_; }
   // swaymsg with these arguments; its output (the status to *status).
   QByteArray Msg(const QStringList& args, int* status = nullptr) const;
   // Another output HEADLESS-N of `size` device pixels at `position`, with that scale,

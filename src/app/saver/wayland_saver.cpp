@@ -16,11 +16,14 @@ namespace tessal {
 
 WaylandSaver::WaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connection,
                            bool hidePointer, const MusicFactory& music)
-    : b_(b), connection_(std::move(connection)), input_(connection_->Seat(), hidePointer) {
-  input_.onKeyDown = [this](int vk) { KeyDown(vk); };
-  input_.onButtonDown = [this] { MouseDown(); };
-  input_.SetCapabilities(connection_->SeatCapabilities());
-  connection_->onSeatCapabilities = [this](uint32_t caps) { input_.SetCapabilities(caps); };
+    : b_(b), connection_(std::move(connection)), hidePointer_(hidePointer) {
+  for (WaylandSeat& seat : connection_->Seats()) SeatChanged(seat);
+  connection_->onSeatCapabilities = [this](WaylandSeat& seat) { SeatChanged(seat); };
+  connection_->onSeatRemoved = [this](WaylandSeat& seat) { RemoveSeat(seat); };
+  // Long enough for a compositor to say where the focus went after a surface maps.
+  keyboardWait_.setSingleShot(true);
+  keyboardWait_.setInterval(1500);
+  connect(&keyboardWait_, &QTimer::timeout, this, [this] { KeyboardHeldTooLong(); });
   Timer1.onTick = [this] { music_.Timer1Tick(); };
   Timer2.onTick = [this] { music_.Timer2Tick(); };
   if (music) music_.Set(music(b_, *this));
@@ -83,7 +86,8 @@ void WaylandSaver::AddWater(WaylandOutput& output, std::optional<PixelImage> pho
                                              LandscapePixels, clock_);
   water->onPhotographShown = [this] {
     stats_.PhotographShown();
-    music_.StartOnce();
+    photographShown_ = true;
+    CheckKeyboard();
   };
   water->onFramePresented = [this] { stats_.FramePresented(); };
   const WaylandOutput* key = &output;
@@ -91,7 +95,29 @@ void WaylandSaver::AddWater(WaylandOutput& output, std::optional<PixelImage> pho
   water->onClosed = [this, key] {
     QMetaObject::invokeMethod(this, [this, key] { RemoveWater(key); }, Qt::QueuedConnection);
   };
+  for (const WaylandSeat& seat : connection_->Seats()) water->InhibitShortcuts(seat.seat);
   waters_.push_back(std::move(water));
+}
+
+void WaylandSaver::SeatChanged(WaylandSeat& seat) {
+  for (auto& [known, input] : inputs_) {
+    if (known != &seat) continue;
+    input->SetCapabilities(seat.capabilities);
+    return;
+  }
+  auto input = std::make_unique<WaylandInput>(seat.seat, hidePointer_);
+  input->onKeyDown = [this](int vk) { KeyDown(vk); };
+  input->onButtonDown = [this] { MouseDown(); };
+  input->onKeyboardFocus = [this] { CheckKeyboard(); };
+  input->SetCapabilities(seat.capabilities);
+  inputs_.emplace_back(&seat, std::move(input));
+  // A seat that comes while the saver runs: its shortcuts are held back too.
+  for (auto& water : waters_) water->InhibitShortcuts(seat.seat);
+}
+
+void WaylandSaver::RemoveSeat(const WaylandSeat& seat) {
+  for (auto& water : waters_) water->ForgetSeat(seat.seat);
+  inputs_.remove_if([&](const auto& entry) { return entry.first == &seat; });
 }
 
 void WaylandSaver::RemoveWater(const WaylandOutput* output) {
@@ -109,6 +135,42 @@ void WaylandSaver::EndSaver() {
   EndSaverSteps(b_, music_.ToStop());
   stats_.Write();
   b_.Platform().process.EndNow(0);
+}
+
+bool WaylandSaver::KeyboardHeldElsewhere() const {
+  bool keyboard = false;
+  for (const auto& [seat, input] : inputs_) {
+    if (!input->HasKeyboard()) continue;
+    if (input->KeyboardFocused()) return false;
+    keyboard = true;
+  }
+  return keyboard;
+}
+
+void WaylandSaver::CheckKeyboard() {
+  if (!KeyboardHeldElsewhere()) {
+    keyboardWait_.stop();
+    for (const auto& [seat, input] : inputs_) hadKeyboard_ = hadKeyboard_ || input->KeyboardFocused();
+    // Without a keyboard anywhere there is nothing to wait for.
+    if (photographShown_) music_.StartOnce();
+    return;
+  }
+  if (photographShown_ && !keyboardWait_.isActive()) keyboardWait_.start();
+}
+
+void WaylandSaver::KeyboardHeldTooLong() {
+  if (!KeyboardHeldElsewhere()) return;
+  if (!hadKeyboard_) {
+    // Started over a lock screen: what it photographed is the lock, and no key could end it.
+    EndSaverSteps(b_, music_.ToStop());
+    std::fputs("tessal: another program holds the keyboard (a lock screen?); the saver does not "
+               "start\n",
+               stderr);
+    stats_.Write();
+    b_.Platform().process.EndNow(1);
+  }
+  // A lock screen came over the saver: what shows after unlocking is the desktop.
+  EndSaver();
 }
 
 void WaylandSaver::ConnectionLost() {

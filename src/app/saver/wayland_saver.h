@@ -4,6 +4,7 @@
 // Tessal_S does, the arrows skip CD tracks, the music and its watchers are the same.
 
 #include <QtCore/QObject>
+#include <QtCore/QTimer>
 
 #include <cstdint>
 #include <list>
@@ -46,19 +47,34 @@ class WaylandSaver final : public QObject, public SaverTimers {
 
  private:
   void AddWater(WaylandOutput& output, std::optional<PixelImage> photo);
+  // A seat's keyboard and pointer, taken up (or put down) as its capabilities change.
+  void SeatChanged(WaylandSeat& seat);
+  void RemoveSeat(const WaylandSeat& seat);
   void RemoveWater(const WaylandOutput* output);
   // The compositor has gone: nothing is left to draw on.
   void ConnectionLost();
+  // A seat has a keyboard and none has its focus on a surface of ours: a lock screen (or
+  // another program) holds the keyboard.
+  bool KeyboardHeldElsewhere() const;
+  // The photograph is up, or the keyboard's focus changed: the music starts once the
+  // keyboard is the saver's; a keyboard held elsewhere for a while ends it.
+  void CheckKeyboard();
+  void KeyboardHeldTooLong();
 
   TessalB& b_;
   std::unique_ptr<WaylandConnection> connection_;
-  WaylandInput input_;
+  // One for each seat: a key on any of them counts.
+  std::list<std::pair<const WaylandSeat*, std::unique_ptr<WaylandInput>>> inputs_;
+  bool hidePointer_;
   std::list<std::unique_ptr<OutputWater>> waters_;
   OutputClock clock_;
   FormTimer Timer1{1000};
   FormTimer Timer2{200};
   SaverMusicRun music_;
   QSocketNotifier* notifier_ = nullptr;
+  bool photographShown_ = false;
+  bool hadKeyboard_ = false;  // its focus was on a surface of ours at some time
+  QTimer keyboardWait_;
   FrameStats stats_ = FrameStats::FromEnvironment();
 };
 

@@ -7,6 +7,8 @@
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIcon>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QShortcut>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
@@ -17,6 +19,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QScrollBar>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -27,7 +30,9 @@
 #include "app/settings/home_page.h"
 #include "core/numbers.h"
 #include "core/block_copy.h"
+#include "ui/accessible_controls.h"
 #include "ui/event_pump.h"
+#include "ui/focus_label.h"
 #include "ui/fonts.h"
 #include "ui/form_combo_box.h"
 #include "ui/form_scroll_bar.h"
@@ -64,9 +69,10 @@ QImage LoadImage(const char* path) {
 }
 
 // A transparent label in the dialog's font.
-QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w = -1, int h = -1,
-                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
-  auto* l = new QLabel(text, parent);
+template <class Label = QLabel>
+Label* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w = -1, int h = -1,
+                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
+  auto* l = new Label(text, parent);
   l->setFont(UiFont());
   l->setAlignment(align);
   QPalette pal = l->palette();
@@ -159,6 +165,8 @@ TessalP::TessalP(TessalB& b, DialogPlatform platform)
                            Qt::MSWindowsFixedSizeDialogHint),
       b_(b),
       p_(platform) {
+  // Before any control exists: an interface is made once per object, at its first event.
+  InstallAccessibleControls();
   setWindowTitle(QString::fromUtf8(kCaption));
   setWindowIcon(QIcon(QString::fromLatin1(pictures::kIcon)));
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -223,7 +231,8 @@ void TessalP::BuildControls() {
   Pic_1->SetOuterGeometry(Px(360), Px(360), Px(5055), Px(2175));
   QWidget* panel = Pic_1->Client();
 
-  lbl_URL = new QLabel(HomePage(), c);
+  lbl_URL = new FocusLabel(HomePage(), c);
+  lbl_URL->setFocusPolicy(Qt::TabFocus);
   {
     QFont f = UiFont();
     f.setUnderline(true);
@@ -248,7 +257,7 @@ void TessalP::BuildControls() {
     Img_BGM[i]->setGeometry(Px(540), Px(markTop[i]), Px(195), Px(195));
     Img_BGM[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Img_BGM[i]->installEventFilter(this);
-    lbl_BGM[i] = MakeLabel(panel, QString::fromUtf8(markText[i]), Px(780), Px(markTop[i]));
+    lbl_BGM[i] = MakeLabel<FocusLabel>(panel, QString::fromUtf8(markText[i]), Px(780), Px(markTop[i]));
     lbl_BGM[i]->installEventFilter(this);
   }
 
@@ -289,6 +298,15 @@ void TessalP::BuildControls() {
   PreviewPicture->setGeometry(Pictbox->Client()->rect());
   Pictbox->raise();
 
+  // The keyboard's way round: the buttons first (so the focus starts on 設定, as the
+  // dialog has always shown), then the panel top to bottom, left to right, then the link.
+  // The three marks are one stop, the selected one's (PlaceMarkStop).
+  QWidget* const order[] = {Cmd_OK, Cmd_Can, lbl_BGM[1], lbl_BGM[0], lbl_BGM[2],
+                            BGM_Repeat, Cmd_BGM, HS_Max, lbl_URL};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  AddAccessKeys();
+  DescribeForAssistiveTechnology();
+
   connect(Cmd_OK, &Command::Click, this, [this] {
     if (SaveSettings()) Unload();
   });
@@ -324,8 +342,8 @@ void TessalP::Load() {
   HS_Max->setValue(v.slider);
   lbl_Max->setText(Q(v.maxLabel));
   // 7
-  for (int i = 0; i < 3; ++i) Img_BGM[i]->setPixmap(QPixmap::fromImage(Img_Opt[0]));
-  if (v.selectedMark >= 0) Img_BGM[v.selectedMark]->setPixmap(QPixmap::fromImage(Img_Opt[1]));
+  ShowMarks(v.selectedMark);
+  PlaceMarkStop(v.selectedMark);
   // 8, 9
   BGM_Repeat->clear();
   for (const std::string& item : v.repeatList) BGM_Repeat->addItem(Q(item));
@@ -366,8 +384,8 @@ void TessalP::CheckMusicFileLater() {
     if (musicChosen_) {
       s.BgmKind = kind;  // the user's own choice stands
     } else if (s.BgmKind != kind) {
-      for (QLabel* mark : Img_BGM) mark->setPixmap(QPixmap::fromImage(Img_Opt[0]));
-      Img_BGM[static_cast<size_t>(s.BgmKind)]->setPixmap(QPixmap::fromImage(Img_Opt[1]));
+      ShowMarks(s.BgmKind);
+      PlaceMarkStop(s.BgmKind);
     }
   });
   poll->start();
@@ -455,10 +473,110 @@ bool TessalP::SaveSettings() {
 }
 
 void TessalP::SelectMusic(int index) {
-  for (QLabel* mark : Img_BGM) mark->setPixmap(QPixmap::fromImage(Img_Opt[0]));
-  Img_BGM[index]->setPixmap(QPixmap::fromImage(Img_Opt[1]));
+  ShowMarks(index);
   b_.Settings().BgmKind = static_cast<int16_t>(index);
   musicChosen_ = true;
+  PlaceMarkStop(index);
+}
+
+void TessalP::ShowMarks(int selected) {
+  for (int i = 0; i < 3; ++i) {
+    Img_BGM[i]->setPixmap(QPixmap::fromImage(Img_Opt[i == selected ? 1 : 0]));
+    static_cast<FocusLabel*>(lbl_BGM[i])->SetChecked(i == selected);
+  }
+}
+
+void TessalP::PlaceMarkStop(int kind) {
+  // As an option group: the selected mark is the stop, the top one when none is.
+  if (kind < 0 || kind > 2) kind = kMarkOrder[0];
+  const bool hadFocus = std::any_of(lbl_BGM.begin(), lbl_BGM.end(), [](QLabel* l) { return l->hasFocus(); });
+  lbl_BGM[kind]->setFocusPolicy(Qt::TabFocus);
+  if (hadFocus) lbl_BGM[kind]->setFocus(Qt::OtherFocusReason);
+  for (int i = 0; i < 3; ++i)
+    if (i != kind) lbl_BGM[i]->setFocusPolicy(Qt::NoFocus);
+}
+
+void TessalP::FocusMarks() {
+  for (QLabel* l : lbl_BGM)
+    if (l->focusPolicy() != Qt::NoFocus) l->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TessalP::AddAccessKeys() {
+  // The captions are drawn as they are, with no underlined letter: the keys are the
+  // initials of what they reach, and the accessible names carry them.
+  const auto key = [this](QKeyCombination k, auto action) {
+    connect(new QShortcut(QKeySequence(k), this), &QShortcut::activated, this, action);
+  };
+  key(Qt::ALT | Qt::Key_S, [this] { Cmd_OK->Press(); });
+  key(Qt::ALT | Qt::Key_C, [this] { Cmd_Can->Press(); });
+  key(Qt::ALT | Qt::Key_N, [this] { SelectMusic(0); FocusMarks(); });
+  key(Qt::ALT | Qt::Key_D, [this] { SelectMusic(1); FocusMarks(); });
+  key(Qt::ALT | Qt::Key_M, [this] { SelectMusic(2); FocusMarks(); });
+  key(Qt::ALT | Qt::Key_R, [this] { BGM_Repeat->setFocus(Qt::ShortcutFocusReason); });
+  key(Qt::ALT | Qt::Key_F, [this] { Cmd_BGM->Press(); });
+  key(Qt::ALT | Qt::Key_W, [this] { HS_Max->setFocus(Qt::ShortcutFocusReason); });
+  key(Qt::ALT | Qt::Key_H, [this] { lbl_URL->setFocus(Qt::ShortcutFocusReason); });
+}
+
+void TessalP::DescribeForAssistiveTechnology() {
+  Cmd_OK->SetDefault(true);
+  Cmd_OK->SetAccessKey(QStringLiteral("Alt+S"));
+  Cmd_Can->SetAccessKey(QStringLiteral("Alt+C"));
+  Cmd_BGM->SetAccessKey(QStringLiteral("Alt+F"));
+  Cmd_BGM->setAccessibleName(QString::fromUtf8("BGMﾌｧｲﾙを選ぶ"));
+  const char* keys[3] = {"Alt+N", "Alt+D", "Alt+M"};
+  for (int i = 0; i < 3; ++i) {
+    auto* label = static_cast<FocusLabel*>(lbl_BGM[i]);
+    label->SetRole(FocusLabel::Kind::Option);
+    label->SetPress([this, i] { SelectMusic(i); });
+    label->setAccessibleDescription(QStringLiteral("BGM (%1)").arg(QString::fromLatin1(keys[i])));
+    // The mark's picture says nothing the option does not.
+    Img_BGM[i]->setAccessibleName(label->text());
+  }
+  auto* link = static_cast<FocusLabel*>(lbl_URL);
+  link->SetRole(FocusLabel::Kind::Link);
+  link->SetPress([this] { OpenHomePage(); });
+  BGM_Repeat->setAccessibleName(lbl[2]->text());
+  BGM_Repeat->lineEdit()->setAccessibleName(lbl[2]->text());
+  lbl[2]->setBuddy(BGM_Repeat);
+  HS_Max->setAccessibleName(lbl[0]->text());
+  lbl[0]->setBuddy(HS_Max);
+  lbl_Fname->setAccessibleName(QString::fromUtf8("BGMﾌｧｲﾙ"));
+  Pictbox->setAccessibleName(QString::fromUtf8("プレビュー"));
+}
+
+void TessalP::keyPressEvent(QKeyEvent* e) {
+  // What no control took: Return is the default button's, Escape the cancel button's.
+  const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::NoModifier && !e->isAutoRepeat()) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+      e->accept();
+      Cmd_OK->Press();
+      return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+      e->accept();
+      Cmd_Can->Press();
+      return;
+    }
+  }
+  QWidget::keyPressEvent(e);
+}
+
+bool TessalP::MarkKey(int kind, QKeyEvent* e) {
+  if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  int step = 0;
+  switch (e->key()) {
+    case Qt::Key_Up: case Qt::Key_Left: step = -1; break;
+    case Qt::Key_Down: case Qt::Key_Right: step = 1; break;
+    case Qt::Key_Space: SelectMusic(kind); return true;
+    default: return false;
+  }
+  // Round the group, top to bottom, as an option group's arrows go.
+  const auto at = std::find(std::begin(kMarkOrder), std::end(kMarkOrder), kind) - std::begin(kMarkOrder);
+  const int next = kMarkOrder[(at + 3 + step) % 3];
+  SelectMusic(next);
+  return true;
 }
 
 void TessalP::ChooseMusicFile() {
@@ -468,6 +586,10 @@ void TessalP::ChooseMusicFile() {
   request.filterPatterns = "*.MP3;*.WAV";
   request.fileBufferSize = 255;
   request.title = "ﾌｧｲﾙを開く";
+  // The chosen file's folder, so a second look starts where the first ended.
+  const std::string& current = b_.Settings().BgmFile;
+  if (const size_t slash = current.rfind('/'); slash != std::string::npos)
+    request.initialDir = current.substr(0, slash == 0 ? 1 : slash);
   std::string path;
   if (p_.files.GetOpenFileNameA(request, path) <= 0) return;
   b_.Settings().BgmFile = path;
@@ -481,6 +603,17 @@ void TessalP::OpenHomePage() {
 }
 
 bool TessalP::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    for (int i = 0; i < 3; ++i)
+      if (watched == lbl_BGM[i] && MarkKey(i, key)) return true;
+    const bool open = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                      key->key() == Qt::Key_Space;
+    if (watched == lbl_URL && open && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      if (!key->isAutoRepeat()) OpenHomePage();
+      return true;
+    }
+  }
   if (e->type() == QEvent::MouseButtonPress) {
     for (int i = 0; i < 3; ++i) {
       if (watched == Img_BGM[i] || watched == lbl_BGM[i]) {

@@ -15,6 +15,7 @@
 #include "core/dialog_wave.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QScrollBar;
 
@@ -140,6 +141,7 @@ class TessalP : public QWidget, private ContainerSite {
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -151,6 +153,15 @@ class TessalP : public QWidget, private ContainerSite {
   void BuildControls();
   Command* MakeCommand(QWidget* parent, const char* caption, int x, int y, int w, int h);
   void LoadPictures();
+  // The marks in their order on the screen, top to bottom (音楽CD, 無し, MP3、WAV).
+  static constexpr int kMarkOrder[3] = {1, 0, 2};
+  void PlaceMarkStop(int kind);
+  void FocusMarks();
+  void AddAccessKeys();
+  void DescribeForAssistiveTechnology();
+  // The option marks' pictures and checked states, `selected` (-1: none) on.
+  void ShowMarks(int selected);
+  bool MarkKey(int kind, QKeyEvent* event);
   // Whether the music file is there, asked off this thread; a missing one is forgotten
   // when the answer comes.
   void CheckMusicFileLater();

@@ -267,8 +267,9 @@ TEST_F(WaylandSaverE2E, AnOutputAddedShowsTheLandscapeAndOneRemovedGoesQuietly) 
   EXPECT_GT(closeTo(shot, landscape), 0.8);
   EXPECT_LT(SameFraction(shot, wallpaper), 0.05);
   // It moves.
-  SleepMs(300);
-  EXPECT_LT(SameFraction(sway.Grim(name).convertToFormat(QImage::Format_RGB32), shot), 0.999);
+  const QImage later =
+      ShotUntil(sway, name, [&](const QImage& s) { return SameFraction(s, shot) < 0.999; });
+  EXPECT_LT(SameFraction(later, shot), 0.999);
 
   int status = -1;
   sway.Msg({"output", name, "disable"}, &status);

@@ -27,7 +27,6 @@ TEST(WaylandStartupE2E, ACompositorWithoutLayerShellOrScreenCopyGetsOneLineAndSt
   t.start();
   while (!QFile::exists(runtime.path() + "/tessal-test") && t.elapsed() < 10000) SleepMs(50);
   ASSERT_TRUE(QFile::exists(runtime.path() + "/tessal-test"));
-  SleepMs(300);
   env.insert("WAYLAND_DISPLAY", "tessal-test");
   TessalCopy copy;
   for (const QStringList& args : {QStringList{"/s"}, QStringList{}}) {

@@ -60,7 +60,9 @@ TEST(MainDispatch, AnOpenSaverOrDialogEndsEveryStartQuietly) {
       f.windows.open.insert(Utf8ToCp932(caption));
       f.process.arguments = arguments;
       EXPECT_EQ(f.RunMain(), 0) << caption << " / " << arguments;
-      EXPECT_EQ(Join(f.log), kFind + " | end 0") << caption << " / " << arguments;
+      // A second settings start brings the open dialog to the front.
+      const bool front = std::string(arguments) == "/c" && std::string(caption) == "Tessalの設定";
+      EXPECT_EQ(Join(f.log), kFind + (front ? " | front 4660" : "") + " | end 0") << caption << " / " << arguments;
     }
   }
 }
@@ -80,10 +82,12 @@ TEST(MainDispatch, TheLockComesFirstAndAHeldOneEndsEveryStart) {
         b.Main(f.modes);
       } catch (const Ended&) {
       }
-      const std::string start = std::string(how) + " | " + (held ? "end 0" : kFind);
+      const std::string start = std::string(how) + " | " + (held ? "" : kFind);
       EXPECT_EQ(Join(f.log).substr(0, start.size()), start) << arguments;
       if (held) {
-        EXPECT_EQ(Join(f.log), std::string(how) + " | end 0");
+        // A settings start looks for the dialog to bring to the front (none is open here).
+        const std::string look = std::string(arguments) == "/c" ? " | find Tessalの設定" : "";
+        EXPECT_EQ(Join(f.log), std::string(how) + look + " | end 0");
       }
     }
   }

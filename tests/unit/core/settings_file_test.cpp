@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"EmptyIsTheDefault", S(""), S(""), S(""), S(""), {30, 0, 0, false}},
         LoadCase{"Beyond16BitsIsZero", S("99999"), S("-32769"), S("32768"), none, {0, 0, 0, false}},
         LoadCase{"Edges16Bits", S("32767"), S("-32768"), S("32767.9"), none, {32767, -32768, 32767, false}},
+        LoadCase{"FullWidthDigits", S("４５"), S("　１"), S("－１２"), none, {45, 1, -12, false}},
         LoadCase{"NoRangeCheck", S("100"), S("7"), S("-5"), none, {100, 7, -5, false}},
         LoadCase{"BadValueDoesNotSpoilTheOthers", S("35"), S("zwei"), S("4"), none, {35, 0, 4, false}},
         LoadCase{"FileKindWithFile", none, S("2"), none, S("@file"), {30, 2, 0, true}},

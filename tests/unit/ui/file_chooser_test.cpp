@@ -73,8 +73,6 @@ TEST(QtFileChooser, ShowsTheTitleAndFilterAndListsMusicInAnyLetterCase) {
     QFile f(dir.filePath(QString::fromLatin1(name)));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
-  const QString saved = QDir::currentPath();
-  QDir::setCurrent(dir.path());
 
   QString title, filterShown;
   std::set<std::string> listed;
@@ -88,8 +86,9 @@ TEST(QtFileChooser, ShowsTheTitleAndFilterAndListsMusicInAnyLetterCase) {
   });
   QtFileChooser chooser;
   std::string path = "unchanged";
-  const int result = chooser.GetOpenFileNameA(MusicRequest(), path);
-  QDir::setCurrent(saved);
+  OpenFileRequest request = MusicRequest();
+  request.initialDir = dir.path().toStdString();
+  const int result = chooser.GetOpenFileNameA(request, path);
 
   EXPECT_EQ(title.toStdString(), "ﾌｧｲﾙを開く");
   // The filter reads as the description alone, the patterns stay behind it.
@@ -153,6 +152,9 @@ TEST(QtFileChooser, TakesEveryNameThatCanPlayAndSaysWhyItRefusesOne) {
   QtFileChooser chooser;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    QFile file(QString::fromStdString(folder + c.name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
     BoxWatch box;
     ChooseWhenOpen(folder + c.name);
     std::string path = "unchanged";

@@ -27,7 +27,7 @@ TEST(CommandProperties, CreationState) {
   EXPECT_EQ(b.BackStyle(), 1);
   EXPECT_EQ(CaptionColour(b), QColor(0, 0, 0));
   EXPECT_EQ(b.CaptionLabel()->font().family(), UiFont().family());
-  EXPECT_DOUBLE_EQ(b.CaptionLabel()->font().pointSizeF(), 9.75);
+  EXPECT_EQ(b.CaptionLabel()->font().pixelSize(), 13);  // 9.75 points in 96-dpi pixels
   // The first resize paints the disabled look.
   EXPECT_EQ(b.ShownFace(), CommandFace::Disable);
   EXPECT_FALSE(b.CaptionLabel()->isEnabled());

@@ -126,12 +126,19 @@ TEST_F(CommandInput, RightButtonPaintsNothingButItsReleaseClicks) {
   EXPECT_EQ(b().Mode(), CommandMode::Hot);
 }
 
-TEST_F(CommandInput, KeysNeverClick) {
+// Space, Return and keypad Enter each press the focused button once; other keys do not,
+// and the mode stays the focus's.
+TEST_F(CommandInput, SpaceAndReturnClickTheFocusedButton) {
   b().setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(WaitFor([&] { return b().hasFocus(); }));
   EXPECT_EQ(b().Mode(), CommandMode::Focused);
-  for (Qt::Key k : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(&b(), k);
+  for (Qt::Key k : {Qt::Key_A, Qt::Key_Escape, Qt::Key_Down}) QTest::keyClick(&b(), k);
   EXPECT_EQ(clicksSeen(), 0);
+  for (Qt::Key k : {Qt::Key_Space, Qt::Key_Return}) QTest::keyClick(&b(), k);
+  QTest::keyClick(&b(), Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(&b(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(clicksSeen(), 3);
+  EXPECT_EQ(b().Mode(), CommandMode::Focused);
   EXPECT_EQ(b().ShownFace(), CommandFace::Selected);
 }
 

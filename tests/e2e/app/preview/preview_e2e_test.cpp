@@ -220,9 +220,8 @@ TEST_F(PreviewE2E, ARunningPreviewDoesNotStopAnotherOne) {
   Host second(152, 112, QStringLiteral("second host"), beside);
   auto two = Preview("/p " + second.IdText());
   EXPECT_TRUE(Shows(picture, beside)) << two->StdErr().toStdString();
-  e2e::SleepMs(500);
-  EXPECT_TRUE(one->Running());
-  EXPECT_TRUE(two->Running());
+  EXPECT_TRUE(one->StillRunningAfter(500)) << one->StdErr().toStdString();
+  EXPECT_TRUE(two->Running()) << two->StdErr().toStdString();
 }
 
 TEST_F(PreviewE2E, AnOpenSaverWindowStopsAPreviewStart) {

@@ -122,7 +122,11 @@ TEST_P(MonitorsE2E, EachMonitorItsOwnRingsAndTheLayoutFollowedWhileRunning) {
   std::unique_ptr<Child> wm;
   if (layout.windowManager) {
     wm = std::make_unique<Child>("openbox", QStringList{});
-    SleepMs(500);
+    // Ready once its check window names itself on the root.
+    const auto ready = [] {
+      return e2e::Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+    };
+    ASSERT_TRUE(WaitUntil(ready, 20000)) << "openbox did not start: " << wm->StdErr().toStdString();
   }
   const QImage root = GrabRoot();
   ASSERT_FALSE(root.isNull());
@@ -149,14 +153,18 @@ TEST_P(MonitorsE2E, EachMonitorItsOwnRingsAndTheLayoutFollowedWhileRunning) {
                     gone.height() / 2);
   ASSERT_TRUE(Xrandr({"--delmonitor", QString("M%1").arg(layout.monitors.size() - 1)}));
   ASSERT_TRUE(Xrandr({"--setmonitor", "NEW", MonitorGeometry(added), "none"}));
-  SleepMs(1500);
-  EXPECT_TRUE(saver.Running());
-  const QImage after = GrabRoot();
   // The new monitor moves the built-in landscape: hardly any of it is the coded desktop.
+  QImage after;
   int64_t coded = 0;
-  for (int y = added.top(); y <= added.bottom(); ++y)
-    for (int x = added.left(); x <= added.right(); ++x)
-      coded += (CodedPosition(after.pixel(x, y)) - QPoint(x, y)).manhattanLength() <= 60;
+  WaitUntil([&] {
+    after = GrabRoot();
+    coded = 0;
+    for (int y = added.top(); y <= added.bottom(); ++y)
+      for (int x = added.left(); x <= added.right(); ++x)
+        coded += (CodedPosition(after.pixel(x, y)) - QPoint(x, y)).manhattanLength() <= 60;
+    return coded < added.width() * added.height() / 20;
+  }, 15000);
+  EXPECT_TRUE(saver.Running()) << saver.StdErr().toStdString();
   EXPECT_LT(coded, added.width() * added.height() / 20);
   // Between the new monitor and the old one's edge, outside every monitor: the photograph.
   for (const QPoint p : {gone.topLeft() + QPoint(2, 2), gone.bottomRight() - QPoint(2, 2)})

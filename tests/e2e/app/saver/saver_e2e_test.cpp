@@ -19,6 +19,9 @@ bool KeyboardGrabbable() {
 
 bool Ends(Child& c, int ms) { return c.WaitForExit(ms); }
 
+// The saver has shown and holds the keyboard (so it takes input now).
+bool Holds() { return WaitUntil([] { return !KeyboardGrabbable(); }, 15000); }
+
 class SaverE2E : public testing::Test {
  protected:
   void SetUp() override {
@@ -70,7 +73,7 @@ TEST_F(SaverE2E, CoversTheScreenWithThePhotographGrabsInputAndEndsOnAKey) {
 TEST_F(SaverE2E, AButtonPressEndsIt) {
   Child saver(copy_.Exe(), {"/s"});
   ASSERT_NE(WaitForWindow("Tessal_Main", 15000), 0u);
-  SleepMs(500);
+  ASSERT_TRUE(Holds());
   Xdo({"click", "3"});
   EXPECT_TRUE(Ends(saver, 5000));
   EXPECT_TRUE(KeyboardGrabbable());
@@ -83,8 +86,7 @@ TEST_F(SaverE2E, TakesTheGrabOnceAnotherProgramLetsGoOfIt) {
   ASSERT_TRUE(other.HoldKeyboard());
   Child saver(copy_.Exe(), {"/s"});
   ASSERT_NE(WaitForWindow("Tessal_Main", 15000), 0u);
-  SleepMs(2000);
-  EXPECT_TRUE(saver.Running());
+  EXPECT_TRUE(saver.StillRunningAfter(2000)) << saver.StdErr().toStdString();
   other.UngrabKeyboard();
   QElapsedTimer t;
   t.start();
@@ -100,7 +102,7 @@ TEST_F(SaverE2E, EndsWhenItsWindowIsDestroyedFromOutside) {
   Child saver(copy_.Exe(), {"/s"});
   const unsigned long id = WaitForWindow("Tessal_Main", 15000);
   ASSERT_NE(id, 0u);
-  SleepMs(500);
+  ASSERT_TRUE(Holds());
   Xdo({"windowclose", QString::number(id)});
   EXPECT_TRUE(Ends(saver, 5000)) << "the saver lives on without its window";
   EXPECT_EQ(saver.ExitCode(), 0);
@@ -111,7 +113,8 @@ TEST_F(SaverE2E, WithoutArgumentsItStillEndsOnAKeyAndTakesNoGrab) {
   Child saver(copy_.Exe(), {});
   const unsigned long id = WaitForWindow("Tessal_Main", 15000);
   ASSERT_NE(id, 0u);
-  SleepMs(500);
+  // Running once its frames move the picture; a grab would have come before them.
+  ASSERT_TRUE(WaitUntil([&] { return SameFraction(GrabRoot(), pattern_) < 0.999; }, 15000));
   EXPECT_TRUE(KeyboardGrabbable());
   Xdo({"mousemove", "400", "300"});
   Xdo({"key", "Escape"});
@@ -132,9 +135,8 @@ TEST_F(SaverE2E, MovesThePhotographInRingsRoundTheCentre) {
   QElapsedTimer t;
   t.start();
   do {
-    SleepMs(200);
     shot = GrabRoot();
-  } while (SameFraction(shot, desk) > 0.95 && t.elapsed() < 10000);
+  } while (SameFraction(shot, desk) > 0.95 && t.elapsed() < 20000);
   ASSERT_LT(SameFraction(shot, desk), 0.95) << "the picture never moved";
   // A screenshot may catch two frames at once; the best of a few shows one frame.
   RingSurvey best;

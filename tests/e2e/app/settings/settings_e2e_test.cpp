@@ -12,7 +12,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -36,6 +35,8 @@ const QPoint kOk(284 + 40, 336 + 12);
 const QPoint kCancel(200 + 40, 336 + 12);
 const QRect kChooseFile(kPanel.x() + 116, kPanel.y() + 64, 37, 21);  // "..."
 const QSize kClient(388, 400);
+const QString kDialogCaption = QString::fromUtf8("Tessalの設定");
+const QString kChooserCaption = QString::fromUtf8("ﾌｧｲﾙを開く");
 QRect MarkRect(int kind) {
   const int top[3] = {52, 36, 68};
   return {kPanel.x() + 36, kPanel.y() + top[kind], 12, 12};
@@ -85,6 +86,7 @@ class OutlineWatch {
     x_.Sync();
   }
   std::vector<std::vector<QRect>> Outlines() {
+    x_.Sync();  // every event made before now has reached us
     while (xcb_generic_event_t* e = xcb_poll_for_event(x_.C())) {
       const uint8_t type = e->response_type & 0x7f;
       if (type == XCB_CREATE_NOTIFY) {
@@ -112,6 +114,17 @@ class OutlineWatch {
   std::vector<xcb_window_t> order_, mapped_;
   std::map<xcb_window_t, std::vector<QRect>> rects_;
 };
+
+// Whether the screen shows this built-in picture, pixel for pixel (screenshots carry a
+// colour space of their own, which QImage's == would count as a difference).
+bool Shows(const QImage& shot, const char* picture) {
+  const QImage p = QImage(QString::fromLatin1(picture)).convertToFormat(QImage::Format_RGB32);
+  if (p.isNull() || shot.size() != p.size()) return false;
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x)
+      if ((shot.pixel(x, y) & 0xFFFFFF) != (p.pixel(x, y) & 0xFFFFFF)) return false;
+  return true;
+}
 
 // Parameter: the dialog runs under openbox (on an X server of the test's own) or with no
 // window manager (on the run's display).
@@ -141,28 +154,26 @@ class SettingsDialogE2E : public ::testing::TestWithParam<bool> {
     // Ready once its check window names itself on the root.
     XClient x;
     const xcb_atom_t check = x.Atom("_NET_SUPPORTING_WM_CHECK");
-    for (int i = 0; i < 200; ++i) {
+    const auto ready = [&] {
       auto* r = xcb_get_property_reply(x.C(), xcb_get_property(x.C(), 0, x.Root(), check, XCB_ATOM_WINDOW, 0, 1),
                                        nullptr);
-      const bool ready = r && xcb_get_property_value_length(r) == 4;
+      const bool named = r && xcb_get_property_value_length(r) == 4;
       std::free(r);
-      if (ready) return;
-      SleepMs(50);
-    }
-    FAIL() << "openbox did not start: " << openbox->StdErr().toStdString();
+      return named;
+    };
+    ASSERT_TRUE(WaitUntil(ready, 20000)) << "openbox did not start: " << openbox->StdErr().toStdString();
   }
 
-  // Starts the dialog and waits until it is shown and its opening animation is over.
+  // Starts the dialog and waits until it is shown (its opening animation runs before)
+  // and drawing: its preview moves once the dialog's loop runs.
   void Open() {
     dialog = std::make_unique<Child>(copy.Exe(), QStringList{"/c"});
-    window = WaitForWindow(QString::fromUtf8("Tessalの設定"), 20000);
-    ASSERT_NE(window, 0u) << dialog->StdErr().toStdString();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!e2e::Run("xwininfo", {"-id", QString::number(window)}).contains("IsViewable")) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the dialog never showed";
-      SleepMs(50);
-    }
-    SleepMs(600);  // the outline animation, the window manager's placing, the first frames
+    window = WaitForWindowOf(dialog->Pid(), kDialogCaption, 20000);
+    ASSERT_NE(window, 0u) << dialog->WaitForStdErr("\n", 1000).toStdString();
+    ASSERT_TRUE(WaitForViewable(window, 20000)) << "the dialog never showed";
+    const QImage first = GrabWindow(window).copy(kPreview);
+    ASSERT_TRUE(WaitUntil([&] { return GrabWindow(window).copy(kPreview) != first; }, 20000))
+        << "the preview never moved";
     XClient x;
     origin = ScreenRectOf(x, static_cast<xcb_window_t>(window)).topLeft();
   }
@@ -174,11 +185,21 @@ class SettingsDialogE2E : public ::testing::TestWithParam<bool> {
     Xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
   }
 
+  // One xdotool run: the dialog sees the pointer come in before the press, in order.
   void Click(QPoint inWindow) {
-    MoveTo(inWindow);
-    SleepMs(150);
-    Xdo({"click", "1"});
-    SleepMs(150);
+    const QPoint at = origin + inWindow;
+    Xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+  }
+
+  // Waits until this spot shows that built-in picture.
+  bool WaitToShow(const QRect& inWindow, const char* picture) {
+    return WaitUntil([&] { return Shows(Shot(inWindow), picture); }, 10000);
+  }
+
+  // The file chooser the dialog opened, once it has the keyboard; 0 if it never did.
+  unsigned long Chooser() {
+    const unsigned long chooser = WaitForWindowOf(dialog->Pid(), kChooserCaption, 10000);
+    return chooser != 0 && WaitForFocus(chooser, 10000) ? chooser : 0;
   }
 
   std::unique_ptr<OwnDisplay> ownDisplay;
@@ -189,17 +210,6 @@ class SettingsDialogE2E : public ::testing::TestWithParam<bool> {
   QPoint origin;
 };
 
-// Whether the screen shows this built-in picture, pixel for pixel (screenshots carry a
-// colour space of their own, which QImage's == would count as a difference).
-bool Shows(const QImage& shot, const char* picture) {
-  const QImage p = QImage(QString::fromLatin1(picture)).convertToFormat(QImage::Format_RGB32);
-  if (p.isNull() || shot.size() != p.size()) return false;
-  for (int y = 0; y < p.height(); ++y)
-    for (int x = 0; x < p.width(); ++x)
-      if ((shot.pixel(x, y) & 0xFFFFFF) != (p.pixel(x, y) & 0xFFFFFF)) return false;
-  return true;
-}
-
 TEST_P(SettingsDialogE2E, ShowsTheFileAndSavesTheUsersChoice) {
   copy.WriteIni(Ini(copy.Dir(), " 1", " 3"));
   Open();
@@ -208,12 +218,13 @@ TEST_P(SettingsDialogE2E, ShowsTheFileAndSavesTheUsersChoice) {
   EXPECT_TRUE(Shows(Shot(MarkRect(2)), ":/tessal/option_off.bmp"));
 
   Click(MarkLabel(2));
-  EXPECT_TRUE(Shows(Shot(MarkRect(2)), ":/tessal/option_on.bmp"));
+  EXPECT_TRUE(WaitToShow(MarkRect(2), ":/tessal/option_on.bmp"));
   Click(kRepeatText);
   Xdo({"key", "ctrl+a", "BackSpace"});
   Xdo({"type", "12"});
   Click(kOk);
   ASSERT_TRUE(dialog->WaitForExit(20000));
+  EXPECT_EQ(dialog->ExitCode(), 0) << dialog->StdErr().toStdString();
   EXPECT_EQ(copy.ReadIni(), Ini(copy.Dir(), " 2", " 12"));
 }
 
@@ -229,6 +240,7 @@ TEST_P(SettingsDialogE2E, CancelAndTheCloseBoxLeaveTheFileAsItWas) {
     else
       Click(kCancel);
     ASSERT_TRUE(dialog->WaitForExit(20000));
+    EXPECT_EQ(dialog->ExitCode(), 0) << dialog->StdErr().toStdString();
     EXPECT_EQ(copy.ReadIni(), before);
   }
 }
@@ -317,14 +329,13 @@ TEST_P(SettingsDialogE2E, KeyboardIsTheDialogsAgainAfterTheFileChooser) {
   copy.WriteIni(Ini(copy.Dir(), " 1", " 3"));
   Open();
   Click(kChooseFile.center());
-  ASSERT_NE(WaitForWindow(QString::fromUtf8("ﾌｧｲﾙを開く"), 10000), 0u);
-  SleepMs(300);
+  ASSERT_NE(Chooser(), 0u) << "no file chooser with the keyboard";
   Xdo({"key", "Escape"});
-  SleepMs(500);
+  ASSERT_TRUE(WaitForWindowGone(kChooserCaption, 10000));
+  ASSERT_TRUE(WaitForFocus(window, 10000)) << "the keyboard did not come back to the dialog";
   Xdo({"key", "shift+Tab"});
   Xdo({"key", "ctrl+a", "BackSpace"});
   Xdo({"type", "7"});
-  SleepMs(200);
   Click(kOk);
   ASSERT_TRUE(dialog->WaitForExit(20000));
   EXPECT_EQ(copy.ReadIni(), Ini(copy.Dir(), " 1", " 7"));
@@ -336,19 +347,24 @@ TEST_P(SettingsDialogE2E, AClickAfterAWindowAboveTheButtonWentAwayIsHandled) {
   copy.WriteIni(Ini(copy.Dir(), " 2", " 0"));
   Open();
   const QRect button = kChooseFile.translated(origin);
+  const QImage idle = Shot(kChooseFile);
   XClient x;
   const xcb_window_t cover = x.MakeHost(button.x() - 20, button.y() - 20, button.width() + 40,
                                         button.height() + 40);
-  MoveTo(kChooseFile.center());
-  SleepMs(400);  // hover ticks while the pointer is over the other window
+  MoveTo(kChooseFile.center());  // the move goes to the other window, not to the button
   x.Destroy(cover);
-  SleepMs(400);
+  // The button's next hover tick finds the pointer over it: it lights up, no move needed.
+  ASSERT_TRUE(WaitUntil([&] { return Shot(kChooseFile) != idle; }, 10000)) << "the button never lit up";
   Xdo({"click", "1"});
-  EXPECT_NE(WaitForWindow(QString::fromUtf8("ﾌｧｲﾙを開く"), 5000), 0u);
+  ASSERT_NE(Chooser(), 0u) << "the click opened no file chooser";
   Xdo({"key", "Escape"});
-  SleepMs(300);
+  ASSERT_TRUE(WaitForWindowGone(kChooserCaption, 10000));
+  // Input reaches the dialog again once it has the keyboard back (until then the
+  // chooser's modality may still hold clicks).
+  ASSERT_TRUE(WaitForFocus(window, 10000)) << "the keyboard did not come back to the dialog";
   Click(kCancel);
-  EXPECT_TRUE(dialog->WaitForExit(20000));
+  ASSERT_TRUE(dialog->WaitForExit(20000));
+  EXPECT_EQ(dialog->ExitCode(), 0) << dialog->StdErr().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, SettingsDialogE2E, ::testing::Values(false, true),

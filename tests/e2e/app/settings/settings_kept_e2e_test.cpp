@@ -37,6 +37,7 @@ const QPoint kSoundFile(26 + 36 + 30, 26 + 68 + 6);  // the "MP3、WAV" label
 const QPoint kOk(284 + 40, 336 + 12);
 const QPoint kCancel(200 + 40, 336 + 12);
 const QPoint kFirstFileRow(150, 71);
+const QRect kFileName(100, 121, 244, 14);  // the chosen file's name, under the buttons
 
 const QString kDialog = QString::fromUtf8("Tessalの設定");
 const QString kChooser = QString::fromUtf8("ﾌｧｲﾙを開く");
@@ -84,12 +85,10 @@ QPoint OriginOf(unsigned long window) {
   return origin;
 }
 
-// A move first, so the skinned buttons see the pointer come in before the click.
+// A move first, so the skinned buttons see the pointer come in before the click: one
+// xdotool run, whose events the program takes in order.
 void ClickAt(QPoint at) {
-  Xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
-  SleepMs(200);
-  Xdo({"click", "1"});
-  SleepMs(200);
+  Xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
 // Shown windows of this caption (xdotool matches without regard to letter case, and
@@ -133,18 +132,18 @@ class KeptE2E : public ::testing::Test {
   }
 
   // Starts the dialog and waits until it is shown and its opening animation is over.
+  // (setpriv execs the program: the window belongs to the child itself.)
   void Open(const QString& program, const QStringList& args) {
     dialog = std::make_unique<Child>(program, args, env);
-    window = WaitForWindow(kDialog, 20000);
-    ASSERT_NE(window, 0u) << dialog->StdErr().toStdString();
-    QElapsedTimer t;
-    t.start();
-    while (!e2e::Run("xwininfo", {"-id", QString::number(window)}).contains("IsViewable")) {
-      ASSERT_LT(t.elapsed(), 20000) << "the dialog never showed";
-      SleepMs(50);
-    }
+    window = WaitForWindowOf(dialog->Pid(), kDialog, 20000);
+    ASSERT_NE(window, 0u) << dialog->WaitForStdErr("\n", 1000).toStdString();
+    ASSERT_TRUE(WaitForViewable(window, 20000)) << "the dialog never showed";
+    // Drawn and taking input once its preview moves (the dialog's own loop runs it).
+    const QRect preview(26, 182, 335, 143);
+    const QImage first = GrabWindow(window).copy(preview);
+    ASSERT_TRUE(WaitUntil([&] { return GrabWindow(window).copy(preview) != first; }, 20000))
+        << "the preview never moved";
     origin = OriginOf(window);
-    SleepMs(600);
   }
   void Click(QPoint inDialog) { ClickAt(origin + inDialog); }
 
@@ -152,26 +151,24 @@ class KeptE2E : public ::testing::Test {
   // unreliably), or the only file of its folder clicked in its list, as a user picks it.
   void Choose(const QString& path, bool typed) {
     Xdo({"mousemove", "5", "5"});
+    const QImage nameBefore = GrabWindow(window).copy(kFileName);
     Click(kChooseButton);
     const unsigned long chooser = WaitForShown(kChooser, 10000);
     ASSERT_NE(chooser, 0u);
-    SleepMs(300);
+    ASSERT_TRUE(WaitForFocus(chooser, 10000)) << "the file chooser never took the keyboard";
     Xdo({"type", "--delay", "5", typed ? path : QFileInfo(path).path() + "/"});
     Xdo({"key", "Return"});
     // The folder's list fills in the background: click until the pick takes.
-    for (int attempt = 0; !typed && attempt < 5 && CountWindows(kChooser) > 0; ++attempt) {
-      SleepMs(700);
+    for (int attempt = 0; !typed && attempt < 20 && !WaitForWindowGone(kChooser, 500); ++attempt) {
       ClickAt(OriginOf(chooser) + kFirstFileRow);
       Xdo({"key", "Return"});
-      SleepMs(300);
     }
-    QElapsedTimer t;
-    t.start();
-    while (CountWindows(kChooser) > 0) {
-      ASSERT_LT(t.elapsed(), 5000) << "the file chooser stayed open";
-      SleepMs(50);
-    }
-    SleepMs(200);
+    ASSERT_TRUE(WaitForWindowGone(kChooser, 10000)) << "the file chooser stayed open";
+    // The dialog takes clicks again once the chooser's call has returned: it then shows
+    // the name (until then the chooser's modality may still hold them).
+    ASSERT_TRUE(WaitUntil([&] { return GrabWindow(window).copy(kFileName) != nameBefore; }, 10000))
+        << "the chosen name never showed";
+    ASSERT_TRUE(WaitForFocus(window, 10000)) << "the keyboard did not come back to the dialog";
   }
 
   // Runs the saver until the tone `hz` is heard in what it plays, then ends it.
@@ -281,12 +278,10 @@ class FailedSaveE2E : public KeptE2E, public ::testing::WithParamInterface<bool>
     ownDisplay = std::make_unique<OwnDisplay>(QStringLiteral("1920x1080"));
     ASSERT_TRUE(ownDisplay->Ok());
     openbox = std::make_unique<Child>("openbox", QStringList{});
-    QElapsedTimer t;
-    t.start();
-    while (!e2e::Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")) {
-      ASSERT_LT(t.elapsed(), 10000) << "openbox did not start";
-      SleepMs(50);
-    }
+    const auto ready = [] {
+      return e2e::Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+    };
+    ASSERT_TRUE(WaitUntil(ready, 20000)) << "openbox did not start: " << openbox->StdErr().toStdString();
   }
   void TearDown() override {
     dialog.reset();
@@ -382,11 +377,10 @@ TEST_P(FailedSaveE2E, SaysWhyAndKeepsTheDialogAndTheFile) {
     EXPECT_EQ(Bytes(ini), before);
     // The box answered, the dialog is still there to cancel.
     Xdo({"windowfocus", QString::number(box)});
-    SleepMs(100);
+    ASSERT_TRUE(WaitForFocus(box, 10000));
     Xdo({"key", "Return"});
-    SleepMs(500);
-    EXPECT_EQ(CountWindows("Tessal"), 0);
-    EXPECT_FALSE(dialog->WaitForExit(0));
+    EXPECT_TRUE(WaitForWindowGone("Tessal", 10000));
+    EXPECT_TRUE(dialog->Running());
     Click(kCancel);
     ASSERT_TRUE(dialog->WaitForExit(20000));
     EXPECT_EQ(dialog->ExitCode(), 0);
@@ -445,19 +439,17 @@ TEST_F(KeptE2E, TwoStartsInTheSameInstantNeverBothRun) {
     // (Waiting lets the process objects learn that a child has ended.)
     while (!first->WaitForExit(10) && !second->WaitForExit(10) && t.elapsed() < 15000) {
     }
-    SleepMs(300);
-    first->WaitForExit(0);
-    second->WaitForExit(0);
     ASSERT_NE(first->Running(), second->Running()) << "both ran, or neither";
     Child& loser = first->Running() ? *second : *first;
     Child& winner = first->Running() ? *first : *second;
     EXPECT_EQ(loser.ExitCode(), 0);
     EXPECT_EQ(loser.StdErr().count("tessal:"), 0) << loser.StdErr().toStdString();
+    // The one that runs shows its window (a second end would be caught here: none shows).
     const QString caption = (&winner == first.get() ? a : b) == "/s" ? "Tessal_Main" : kDialog;
+    ASSERT_NE(WaitForWindowOf(winner.Pid(), caption, 20000), 0u) << winner.StdErr().toStdString();
     ASSERT_NE(WaitForShown(caption, 20000), 0u);
-    SleepMs(300);
     EXPECT_EQ(CountWindows("Tessal_Main") + CountWindows(kDialog), 1);
-    EXPECT_FALSE(winner.WaitForExit(0));
+    EXPECT_TRUE(winner.Running()) << winner.StdErr().toStdString();
     first.reset();
     second.reset();
     // The killed one's windows go with its connection.

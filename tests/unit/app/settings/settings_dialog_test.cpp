@@ -32,6 +32,7 @@
 #include "doubles/fake_rect_animator.h"
 #include "doubles/fake_shell_open.h"
 #include "doubles/startup_fixture.h"
+#include "dialog_fixture.h"
 
 namespace tessal {
 namespace {
@@ -110,11 +111,6 @@ TEST(Zoom, PointerThatCannotBeRead) {
 
 // ---- saving -------------------------------------------------------------------------------
 
-std::vector<std::string> Writes(const test::FakeProfile& p) {
-  std::vector<std::string> out;
-  for (const auto& w : p.writes) out.push_back(Cp932ToUtf8(w.key) + "=" + Cp932ToUtf8(w.value));
-  return out;
-}
 
 TEST(SaveSettings, FourWritesInOrderWithTheRepeatTextRule) {
   struct Case {
@@ -151,37 +147,6 @@ TEST(SaveSettings, KeysAreCodePage932AndAnEmptyFileIsWrittenEmpty) {
 }
 
 // ---- the dialog on the offscreen platform ------------------------------------------------
-
-struct DialogFixture {
-  test::StartupFixture start;
-  FakePointer pointer;
-  FakeRects rects;
-  FakeAnimator animator;
-  FakeFiles files;
-  FakeShell shell;
-  EventPump pump;
-  std::unique_ptr<TessalP> dialog;
-
-  TessalP& Open(const SettingsRecord& s) {
-    start.b.Settings() = s;
-    dialog = std::make_unique<TessalP>(start.b, DialogPlatform{pointer, rects, animator, files, shell, pump});
-    dialog->Load();
-    return *dialog;
-  }
-  int Selected() const {
-    int selected = -1, count = 0;
-    for (int i = 0; i < 3; ++i) {
-      const QImage shown = dialog->Img_BGM[i]->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-      if (shown == dialog->Img_Opt[1]) {
-        selected = i;
-        ++count;
-      } else {
-        EXPECT_EQ(shown, dialog->Img_Opt[0]) << i;
-      }
-    }
-    return count > 1 ? -2 : selected;
-  }
-};
 
 TEST(Dialog, LoadsTheValuesOfTheSettings) {
   struct Case {
