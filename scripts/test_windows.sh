@@ -22,6 +22,8 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 
 logs=${1:-$(mktemp -d)}
 rm -rf build-windows/test-results build-windows-32/test-results build/test-results/e2e_wine.xml
+# GoogleTest under Wine does not make the report folder itself.
+mkdir -p build-windows/test-results build-windows-32/test-results
 ctest --test-dir build-windows --output-on-failure 2>&1 | tee "$logs/windows-64.log"
 ctest --test-dir build-windows-32 --output-on-failure 2>&1 | tee "$logs/windows-32.log"
 cmake --build build --target e2e_wine

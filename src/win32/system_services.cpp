@@ -18,6 +18,13 @@ uint32_t Win32WindowFinder::FindWindowA(std::string_view captionCp932) {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(found));
 }
 
+bool Win32WindowFinder::BringToFront(uint32_t window) {
+  HWND w = reinterpret_cast<HWND>(static_cast<uintptr_t>(window));
+  if (!IsWindow(w)) return false;
+  ShowWindow(w, SW_RESTORE);
+  return SetForegroundWindow(w) != 0;
+}
+
 bool Win32SystemParameters::SystemParametersInfoA(uint32_t action, int32_t uiParam, void* pvParam,
                                                   uint32_t fWinIni) {
   if (action == SPI_SETSCREENSAVERRUNNING) {

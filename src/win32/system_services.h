@@ -18,6 +18,7 @@ namespace tessal::win32 {
 class Win32WindowFinder final : public WindowFinder {
  public:
   uint32_t FindWindowA(std::string_view captionCp932) override;
+  bool BringToFront(uint32_t window) override;
 };
 
 class Win32SystemParameters final : public SystemParameters {
