@@ -7,6 +7,11 @@ file of every program target, and fails when
   - a target links a library none of its files include (the links say exactly what is used),
   - an include or a link runs back up (or sideways) against the layer order below,
   - a file under src/ belongs to no target,
+  - the library table of docs/ARCHITECTURE.md says otherwise than the links: each row names
+    its library in backticks, and its "may use" column lists the program's libraries the
+    target links (folder names: `core`, `app/saver`, before the first ';') and the outside
+    libraries (after it). A row of a target this build does not make (another operating
+    system's) is left alone; a target without a row is an error,
   - the core or the interfaces include an operating-system header (the system's side of
     the core lives in posix/, and its few own calls in core/posix/ and core/win32/, so the
     core builds for another system as it is).
@@ -52,6 +57,20 @@ EXTERNAL = [
     # The protocol code wayland-scanner writes at build time (src/wayland/CMakeLists.txt).
     ("tessal_wayland_protocols", re.compile(r"^[a-z-]+-v1-client\.h$|^(viewporter|xdg-shell)-client\.h$")),
 ]
+# How the architecture table names an outside library the targets link.
+OUTSIDE_NAMES = {
+    "GIF::GIF": "giflib",
+    "PkgConfig::SDL2": "SDL2",
+    "PkgConfig::SDL2MIXER": "SDL2_mixer",
+    "PkgConfig::MPG123": "mpg123",
+    "PkgConfig::CDIO": "libcdio",
+    "PkgConfig::XCB": "xcb",
+    "PkgConfig::XCB_SHM": "xcb-shm",
+    "PkgConfig::XCB_RANDR": "xcb-randr",
+    "PkgConfig::XCB_XINERAMA": "xcb-xinerama",
+    "PkgConfig::WAYLAND_CLIENT": "libwayland-client",
+    "PkgConfig::XKBCOMMON": "xkbcommon",
+}
 # Operating-system headers, and the targets that stay free of them.
 OS_HEADER = re.compile(r"^(unistd|fcntl|dirent|pwd|grp|signal|iconv|pthread|sched|dlfcn|"
                        r"windows|windef|winbase)\.h$|^(sys|linux)/")
@@ -70,6 +89,66 @@ def covers(links, need):
     if need in QT:
         return any(l in QT and QT.index(l) >= QT.index(need) for l in links)
     return need in links
+
+
+def table_rows(path):
+    """The rows of the library table: (line number, [cells])."""
+    rows, inside = [], False
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            cells = [c.strip() for c in line.strip().strip("|").split("|")]
+            if not line.startswith("|"):
+                inside = False
+            elif [c.lower() for c in cells] == ["folder", "library", "holds", "may use"]:
+                inside = True
+            elif inside and not set(line.strip()) <= set("|-: "):
+                rows.append((number, cells))
+    return rows
+
+
+def mentions(cell, lib):
+    if lib.startswith("Qt6::"):
+        return re.search(r"\bQt [A-Za-z/]*\b" + lib[5:] + r"\b", cell) is not None
+    name = OUTSIDE_NAMES.get(lib, lib)
+    return re.search(r"(?<![\w-])" + re.escape(name) + r"(?![\w-])", cell) is not None
+
+
+def check_table(path, targets):
+    errors = []
+    if not os.path.isfile(path):
+        return [f"{path}: missing"]
+    documented = set()
+    where = os.path.relpath(path, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    for number, cells in table_rows(path):
+        if len(cells) != 4:
+            errors.append(f"{where}:{number}: a row of the library table has {len(cells)} cells, not 4")
+            continue
+        names = re.findall(r"`([^`]+)`", cells[1])
+        documented.update(names)
+        if not names or names[0] not in targets:
+            continue
+        name, may_use = names[0], cells[3]
+        if may_use == "all of the above":
+            continue
+        ours, _, outside = may_use.partition(";")
+        listed = {"tessal_" + w.strip().replace("/", "_") for w in ours.split(",")
+                  if re.fullmatch(r"[a-z0-9_/]+", w.strip())}
+        if not listed:  # no library of ours: the whole column is outside ones
+            outside = may_use
+        linked = {l for l in targets[name]["links"] if l in targets}
+        linked.discard("tessal_wayland_protocols")  # generated, part of the wayland row
+        for l in sorted(linked - listed):
+            errors.append(f"{where}:{number}: {name} links {l}, which its row does not list")
+        for l in sorted(listed - linked):
+            errors.append(f"{where}:{number}: the row of {name} lists {l}, which it does not link")
+        for l in targets[name]["links"]:
+            if (l.startswith("Qt6::") or l in OUTSIDE_NAMES) and not mentions(outside, l):
+                errors.append(f"{where}:{number}: {name} links {l}, which its row does not name "
+                              f"({OUTSIDE_NAMES.get(l, l.replace('Qt6::', 'Qt '))})")
+    for name in targets:
+        if name not in documented:
+            errors.append(f"{where}: {name} has no row in the library table")
+    return errors
 
 
 def main():
@@ -167,13 +246,16 @@ def main():
             elif any(l == lib for lib, _ in EXTERNAL) and l not in used:
                 errors.append(f"{name}: links {l} but includes none of its headers")
 
+    errors += check_table(os.path.join(root, "docs", "ARCHITECTURE.md"), targets)
+
     for e in errors:
         print(e, file=sys.stderr)
     if errors:
         print(f"include check: {len(errors)} problem(s)", file=sys.stderr)
         return 1
     print(f"include check: {sum(len(t['files']) for t in targets.values())} files of "
-          f"{len(targets)} targets, every include linked and running down")
+          f"{len(targets)} targets, every include linked and running down, as the architecture "
+          f"table says")
     return 0
 
 

@@ -16,6 +16,8 @@ namespace tessal {
 // shorter): "WAV" and "MP3" choose the player.
 std::string FileKind(std::string_view bgmFile);
 
+// TessalBgm, the music module: BgmKind (none, CD, file), BgmRepeat, BgmFile, and the
+// players behind them.
 class TessalBgm {
  public:
   TessalBgm(const SettingsRecord& settings, MediaControl& media)

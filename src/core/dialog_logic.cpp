@@ -52,7 +52,7 @@ DialogValues LoadValues(const SettingsRecord& s) {
   DialogValues v;
   if (s.MaxSwell >= kSwellMin && s.MaxSwell <= kSwellMax) v.slider = s.MaxSwell;
   v.maxLabel = std::to_string(s.MaxSwell);
-  if (s.BgmKind >= 0 && s.BgmKind <= 2) v.selectedMark = s.BgmKind;
+  if (s.BgmKind >= 0 && s.BgmKind < kMusicKinds) v.selectedMark = s.BgmKind;
   v.repeatText = FormatHash2(s.BgmRepeat);
   // The whole disc (0, shown empty) and tracks 1 to 30, each once.
   for (int i = 0; i <= 30; ++i) v.repeatList.push_back(FormatHash2(i));

@@ -15,16 +15,10 @@ namespace tessal {
 
 class TessalB;
 
-// The keys of the settings file (UTF-8; the profile layer writes them as code page 932).
-inline constexpr const char* kSection = "Section";
-inline constexpr const char* kKeyMaxSwell = "最大のうねり";
-inline constexpr const char* kKeyBgmKind = "BGM区分";
-inline constexpr const char* kKeyBgmRepeat = "BGMﾘﾋﾟｰﾄ";
-inline constexpr const char* kKeyBgmFile = "BGMﾌｧｲﾙ";
-
-// Load steps 1 and 2: the form's size from the background picture's size in pixels plus
-// the window frame, and its place, centred across with one third of the free height
-// above. All in twips. The frame is the window manager's where it states one; the
+// The first thing the dialog's load does, since the controls are laid out inside the
+// form: the form's size from the background picture's size in pixels plus the window
+// frame, and its place, centred across with one third of the free height above. All in
+// twips (1/1440 inch). The frame is the window manager's where it states one; the
 // Windows frame (8 across, 27 down) otherwise.
 struct FormPlacement {
   double width = 0, height = 0, left = 0, top = 0;
@@ -56,7 +50,8 @@ std::vector<TilePoint> TilePositions(int stripWidth, int stripHeight, int target
 inline constexpr int kSwellMin = 20;
 inline constexpr int kSwellMax = 50;
 
-// What the load steps 5 to 10 put into the controls.
+// What the dialog's load puts into the controls from the settings: the swell slider and
+// its label, the music kind's mark, the CD track list and the sound file's name.
 struct DialogValues {
   int slider = kSwellMin;          // stays at its design value when MaxSwell is outside the range
   std::string maxLabel;            // MaxSwell in decimal, no leading blank

@@ -113,7 +113,7 @@ bool DialogPreview::FitsBuffers(int stride, int height) const {
 
 namespace {
 
-constexpr int kBlock = 16;
+constexpr int kLanes = 16;  // bytes in one SSSE3 register: the pixels one shuffle moves
 
 #if defined(__x86_64__) || defined(__i386__)
 #define TESSAL_PREVIEW_SSSE3 1
@@ -141,7 +141,7 @@ void DialogPreview::BuildRows(int stride, int height) {
   rowsStride_ = stride;
   rowsHeight_ = height;
   const size_t w = static_cast<size_t>(stride);
-  const int blocks = stride / kBlock;
+  const int blocks = stride / kLanes;
   distRows_.assign(static_cast<size_t>(centreY_ + 1) * w, 0);
   distOffset_.assign(distRows_.size(), 0);
   blockMin_.assign(static_cast<size_t>(centreY_ + 1) * blocks, 0);
@@ -150,19 +150,19 @@ void DialogPreview::BuildRows(int stride, int height) {
     for (int x = 0; x < stride; ++x)
       row[x] = static_cast<uint8_t>(PreviewDist(std::abs(x - centreX_), dy));
     for (int k = 0; k < blocks; ++k) {
-      const uint8_t* b = row + k * kBlock;
-      const uint8_t least = *std::min_element(b, b + kBlock);
+      const uint8_t* b = row + k * kLanes;
+      const uint8_t least = *std::min_element(b, b + kLanes);
       blockMin_[static_cast<size_t>(dy) * blocks + k] = least;
-      for (int x = 0; x < kBlock; ++x)
-        distOffset_[dy * w + k * kBlock + x] = static_cast<uint8_t>(b[x] - least);
+      for (int x = 0; x < kLanes; ++x)
+        distOffset_[dy * w + k * kLanes + x] = static_cast<uint8_t>(b[x] - least);
     }
   }
   // Neighbouring distances differ by at most one, so a block's offsets stay below 16.
   const bool narrow = std::all_of(distOffset_.begin(), distOffset_.end(),
-                                  [](uint8_t o) { return o < kBlock; });
+                                  [](uint8_t o) { return o < kLanes; });
   blocks_.assign(static_cast<size_t>(blocks), Block{});
   for (int k = 0; k < blocks; ++k) {
-    const int x0 = k * kBlock;
+    const int x0 = k * kLanes;
     Block& b = blocks_[k];
     // Columns before mirroring and folding lie within x0 − 15 .. x0 + 30.
     const int lo = x0 - 15, hi = x0 + 30;
@@ -193,7 +193,7 @@ void DialogPreview::BuildRows(int stride, int height) {
   simd_ = false;
   (void)narrow;
 #endif
-  sine8_.assign(sine_.size() + kBlock, 0);
+  sine8_.assign(sine_.size() + kLanes, 0);
 }
 
 #ifdef TESSAL_PREVIEW_SSSE3
@@ -207,7 +207,7 @@ __attribute__((target("ssse3"))) int DialogPreview::DrawBlocks(
   for (int k = 0; k < count; ++k) {
     const Block& b = blocks_[k];
     if (b.kind == Block::kColumns) return -1;
-    const int x = k * kBlock;
+    const int x = k * kLanes;
     // The block's shifts: its 16 sine entries from its smallest distance on.
     const __m128i shift = _mm_shuffle_epi8(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(sine + mins[k])),
@@ -233,7 +233,7 @@ __attribute__((target("ssse3"))) int DialogPreview::DrawBlocks(
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
     }
   }
-  return count * kBlock;
+  return count * kLanes;
 }
 #endif
 
@@ -265,7 +265,7 @@ void DialogPreview::DrawRowPair(int dy, uint8_t* dst, const uint8_t* src, int st
   int x = 0;
 #ifdef TESSAL_PREVIEW_SSSE3
   if (simd_) {
-    const int blocks = stride / kBlock;
+    const int blocks = stride / kLanes;
     const uint8_t* mins = &blockMin_[static_cast<size_t>(dy) * blocks];
     const uint8_t* offsets = &distOffset_[static_cast<size_t>(dy) * w];
     x = DrawBlocks(mins, offsets, sUp, dUp, sDown, dDown);

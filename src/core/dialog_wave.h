@@ -32,7 +32,9 @@ class DialogPreview {
 
   // round(15 × sin(float(i − phase) × waveFreq)), ties to even: one sine entry.
   static int16_t SineEntry(int i, int phase, float waveFreq);
-  // Where a destination pixel reads from under the current sine table (steps 1 to 4).
+  // Where a destination pixel reads from under the current sine table: its distance
+  // from the centre, shifted by that distance's sine entry, mirrored at the left edge,
+  // and moved back by CentreY past FoldLimit.
   int SourceColumn(int x, int y) const;
 
   int16_t CentreX() const { return centreX_; }

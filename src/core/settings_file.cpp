@@ -12,16 +12,11 @@
 #include "core/exact_ansi.h"
 #include "core/numbers.h"
 #include "core/printable_text.h"
+#include "core/window_captions.h"
 
 namespace tessal {
 
 namespace {
-
-constexpr const char* kSection = "Section";
-constexpr const char* kKeyMaxSwell = "最大のうねり";
-constexpr const char* kKeyBgmKind = "BGM区分";
-constexpr const char* kKeyBgmRepeat = "BGMﾘﾋﾟｰﾄ";
-constexpr const char* kKeyBgmFile = "BGMﾌｧｲﾙ";
 
 // The profile buffers of the A functions: 256 bytes to read into, 128 characters of
 // section or key name to write.
@@ -59,13 +54,13 @@ void TessalB::Main(ModeWindows& windows) {
     const std::string letter = ModeLetter(args);
     const bool keeps = args.empty() || letter == "S" || letter == "C";
     if (!(keeps ? p_.instance->TryAcquire() : p_.instance->IsFree())) {
-      if (letter == "C") BringDialogToFront(p_.windows.FindWindowA(Utf8ToCp932("Tessalの設定")));
+      if (letter == "C") BringDialogToFront(p_.windows.FindWindowA(Utf8ToCp932(kDialogCaption)));
       p_.process.EndNow(0);
     }
   }
   // Both searches run, as a plain Or would run them.
-  const bool saverOpen = p_.windows.FindWindowA(Utf8ToCp932("Tessal_Main")) != 0;
-  const uint32_t dialog = p_.windows.FindWindowA(Utf8ToCp932("Tessalの設定"));
+  const bool saverOpen = p_.windows.FindWindowA(Utf8ToCp932(kSaverCaption)) != 0;
+  const uint32_t dialog = p_.windows.FindWindowA(Utf8ToCp932(kDialogCaption));
   if (saverOpen || dialog != 0) {
     if (ModeLetter(p_.process.ArgumentText()) == "C") BringDialogToFront(dialog);
     p_.process.EndNow(0);

@@ -39,6 +39,8 @@ struct StartupPlatform {
   InstanceLock* instance = nullptr;
 };
 
+// TessalB, the start-up and settings module (the B of the program's own names): the
+// settings record, LoadSettings, the settings file and the mode dispatch.
 class TessalB {
  public:
   explicit TessalB(StartupPlatform platform) : p_(platform) {}
@@ -76,7 +78,7 @@ class TessalB {
   // 0 when written, else the errno of the failure (the file then keeps what it had).
   int PutIniString(std::string_view section, std::string_view key, std::string_view value,
                    std::string_view path);
-  // A path, stored so that it reads back byte for byte (common/exact_ansi.h), and read
+  // A path, stored so that it reads back byte for byte (core/exact_ansi.h), and read
   // whole: only the stored form's own length bounds it.
   std::string GetIniPath(std::string_view section, std::string_view key, std::string_view path);
   int PutIniPath(std::string_view section, std::string_view key, std::string_view value,
@@ -95,7 +97,8 @@ class TessalB {
   std::string SettingsPath() const;
 
   // The mode letter of the argument text: its second character, upper case; empty when
-  // the text is shorter than two characters.
+  // the text is shorter than two characters. "S" runs the saver (TessalS), "C" the
+  // settings dialog (TessalP), "P" the preview (TessalR): S, P and R name the windows.
   static std::string ModeLetter(std::string_view argumentText);
 
   // The remembered pointer point of the dialog's zoom animation.

@@ -8,6 +8,16 @@ namespace tessal {
 // What BgmKind asks for. The record keeps the number the settings file holds, whatever it
 // is (a kind of none of these plays nothing and is written back as it was read).
 enum class MusicKind : int16_t { None = 0, Cd = 1, File = 2 };
+inline constexpr int kMusicKinds = 3;  // the kinds above; the dialog has a mark for each
+
+// Where the record lives in the settings file: its section and one key per setting, read
+// by LoadSettings and written by the dialog's save (UTF-8; the profile layer writes them
+// as code page 932).
+inline constexpr const char* kSection = "Section";
+inline constexpr const char* kKeyMaxSwell = "最大のうねり";
+inline constexpr const char* kKeyBgmKind = "BGM区分";
+inline constexpr const char* kKeyBgmRepeat = "BGMﾘﾋﾟｰﾄ";
+inline constexpr const char* kKeyBgmFile = "BGMﾌｧｲﾙ";
 
 // The user's settings and the two fixed wave values, zero and empty at process start,
 // filled once by LoadSettings. MaxSwell, PhaseStep and SwellHold belong to the main

@@ -43,7 +43,7 @@ class WaveClock {
   const WaveValues& Values() const { return v_; }
   WaveSettings& Settings() { return s_; }
   const WaveSettings& Settings() const { return s_; }
-  // What the loop sets as it starts: DistFactor 1, Swell 1, BlockStep 15.
+  // What the loop sets as it starts: DistFactor 1, Swell 1, BlockStep kBlockStep.
   void Start();
   void AdvancePhase() { tessal::AdvancePhase(v_, s_); }
   void AdvanceSwell() { tessal::AdvanceSwell(v_, s_); }

@@ -13,8 +13,6 @@ namespace tessal {
 
 namespace {
 
-constexpr int32_t kSide = 16;
-
 // x + Shift rounded half to even (the default rounding mode), as a 32-bit value;
 // false when it does not fit.
 inline bool RoundedSum(int32_t base, double shift, int32_t& out) {
@@ -117,7 +115,7 @@ bool WaveAnimation::SetVariant(WaveVariant variant) {
 
 bool WaveAnimation::CanPlan(const ConstPixelView& master, const PixelView& display) const {
   if (variant_ == WaveVariant::Plain) return false;
-  if (v_.BlockStep != kSide - 1 || !WellFormed(master) || !WellFormed(display)) return false;
+  if (v_.BlockStep != kBlockSide - 1 || !WellFormed(master) || !WellFormed(display)) return false;
   // Queued drawing reads only the photograph; it must not be the surface drawn on.
   const auto* m0 = master.pixels;
   const auto* m1 = master.pixels + (master.height - 1) * master.stride + master.width;
@@ -170,10 +168,10 @@ void WaveAnimation::PlanColumn(int32_t x, const ConstPixelView& master,
     // Clipped on both sides, in 64 bits so nothing wraps near the 32-bit limits.
     const int64_t i0 = std::max<int64_t>({0, -int64_t{x}, -int64_t{tx}});
     const int64_t i1 =
-        std::min<int64_t>({kSide, int64_t{master.width} - x, int64_t{display.width} - tx});
+        std::min<int64_t>({kBlockSide, int64_t{master.width} - x, int64_t{display.width} - tx});
     const int64_t j0 = std::max<int64_t>({0, -int64_t{y}, -int64_t{ty}});
     const int64_t j1 =
-        std::min<int64_t>({kSide, int64_t{master.height} - y, int64_t{display.height} - ty});
+        std::min<int64_t>({kBlockSide, int64_t{master.height} - y, int64_t{display.height} - ty});
     if (i0 >= i1 || j0 >= j1) continue;
     if (tx - x != ty - y) evenMoves_ = false;
     *slot = Placed{(ty + j0) * display.stride + (tx + i0), (y + j0) * master.stride + (x + i0),

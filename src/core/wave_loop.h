@@ -1,5 +1,5 @@
 #pragma once
-// The wave animation: each frame copies 16-pixel blocks of the unchanged photograph
+// The wave animation: each frame copies square blocks (kBlockSide) of the unchanged photograph
 // (Master) onto the visible surface (Display), each block shifted along the diagonal
 // by cos(WaveArg * AngleFactor) * Swell, where WaveArg grows with the block's distance
 // from the centre. Qt-free: it works on plain 32-bit pixel buffers, so another program
@@ -17,7 +17,7 @@ namespace tessal {
 
 // The angle constant is 3.1456 (not pi) divided by 180.
 inline constexpr double kAngleFactor = 3.1456 / 180;
-inline constexpr int16_t kBlockStep = 15;
+inline constexpr int16_t kBlockStep = kBlockSide - 1;  // from one block corner to the next
 inline constexpr int16_t kPhaseWrap = 1075;
 
 // The wave values of the saver window that carry from frame to frame.
@@ -75,7 +75,7 @@ class WaveAnimation {
   // BuildDistTable for this screen (block corners only: the loop reads nothing else).
   bool BuildDistTable() { return table_.Build(screenW_, screenH_, kBlockStep); }
 
-  // The loop: sets DistFactor 1, Swell 1 and BlockStep 15, then draws frames while the
+  // The loop: sets DistFactor 1, Swell 1 and BlockStep kBlockStep, then draws frames while the
   // host says it runs, calling the host after each column and after each frame, and
   // leaving at those points once it no longer runs.
   void Run(WaveHost& host, const ConstPixelView& master, const PixelView& display);

@@ -18,16 +18,17 @@ namespace {
 // registers the variant has (one load and one store with AVX-512) and loads each row
 // before it stores it.
 typedef uint32_t Row64 __attribute__((vector_size(64), aligned(4), may_alias));
+constexpr int32_t kRowPixels = sizeof(Row64) / sizeof(uint32_t);  // also one cache line
 
 // Copies one row strip of w pixels: whole 64-byte rows, the last one ending at the
 // strip's end (it may cover pixels already copied, with the same values).
 [[gnu::always_inline]] inline void CopyStrip(uint32_t* d, const uint32_t* s, int32_t w) {
-  if (w < 16) {
+  if (w < kRowPixels) {
     std::memcpy(d, s, static_cast<size_t>(w) * sizeof(uint32_t));
     return;
   }
-  const int32_t last = w - 16;
-  for (int32_t i = 0; i < last; i += 16)
+  const int32_t last = w - kRowPixels;
+  for (int32_t i = 0; i < last; i += kRowPixels)
     *reinterpret_cast<Row64*>(d + i) = *reinterpret_cast<const Row64*>(s + i);
   *reinterpret_cast<Row64*>(d + last) = *reinterpret_cast<const Row64*>(s + last);
 }
@@ -53,13 +54,13 @@ typedef uint32_t Row64 __attribute__((vector_size(64), aligned(4), may_alias));
     // the view's own width of each row (in a wider frame the rest is another monitor's).
     int64_t aheadRow = below[g], aheadColumn = 0;
     const int64_t aheadEnd = g + 1 < gridRows ? below[g + 1] : aheadRow;
-    for (int32_t k = 0; k < 16; ++k) {
+    for (int32_t k = 0; k < kBlockSide; ++k) {
       for (const PlacedBlock* p = first; p != last; ++p) {
         if (aheadRow < aheadEnd) {
           const uint32_t* ahead = display + aheadRow * ds + aheadColumn;
           __builtin_prefetch(ahead, 1, 2);
-          __builtin_prefetch(ahead + 16, 1, 2);
-          aheadColumn += 32;
+          __builtin_prefetch(ahead + kRowPixels, 1, 2);
+          aheadColumn += 2 * kRowPixels;
           if (aheadColumn >= dw) {
             aheadColumn = 0;
             ++aheadRow;
@@ -69,7 +70,7 @@ typedef uint32_t Row64 __attribute__((vector_size(64), aligned(4), may_alias));
         if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(p->h)) continue;
         uint32_t* d = display + p->dst + r * ds;
         const uint32_t* s = master + p->src + r * ms;
-        if (p->w == 16)
+        if (p->w == kRowPixels)
           *reinterpret_cast<Row64*>(d) = *reinterpret_cast<const Row64*>(s);
         else
           CopyStrip(d, s, p->w);

@@ -10,6 +10,11 @@
 
 namespace tessal {
 
+// A block's side in pixels: the wave moves the photograph in squares of this size, laid
+// one pixel short of their side apart (kBlockStep), so neighbours overlap by a pixel.
+// The one number to change for another block size.
+inline constexpr int32_t kBlockSide = 16;
+
 // Where one block lands, clipped to both surfaces: `h` rows of `w` pixels from
 // master.pixels + src to display.pixels + dst, the first of them display row `top`.
 // `k0` is its first row that survived the clipping, counted from the block's own top;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -47,16 +48,57 @@ std::string Unreadable(const std::string& path) {
   return regular ? std::string() : "not a regular file";
 }
 
+using Kind = ModeOption::Kind;
+
+// -music's values, one per MusicKind in its order.
+constexpr const char* kMusicChoices = "none|cd|file";
+constexpr int CountChoices(const char* choices) {
+  int n = 1;
+  for (; *choices; ++choices) n += *choices == '|';
+  return n;
+}
+static_assert(CountChoices(kMusicChoices) == kMusicKinds);
+
+constexpr ModeOption kOptions[] = {
+    {"-max-swell", "N", Kind::Number, kModeSwellMin, kModeSwellMax, "1 to 100",
+     "the waves' maximum swell, 1 to 100 (the dialog offers 20 to 50)",
+     [](ModeOptions& o, int n) { o.maxSwell = static_cast<int16_t>(n); }},
+    {"-music", kMusicChoices, Kind::Choice, 0, 0, "",
+     "the music: none, the audio CD, or the sound file",
+     [](ModeOptions& o, int choice) { o.bgmKind = static_cast<int16_t>(choice); }},
+    {"-repeat", "N", Kind::Number, 0, kModeRepeatMax, "1 to 99",
+     "the CD track to play over and over, 1 to 99; 0 the whole disc",
+     [](ModeOptions& o, int n) { o.bgmRepeat = static_cast<int16_t>(n); }},
+    {"-file", "PATH", Kind::Text, 0, 0, "", "the MP3 or WAV file that -music file plays", nullptr,
+     [](ModeOptions& o, const std::string& path) { o.bgmFile = path; }},
+    {"-fps", "N", Kind::Number, kModeFpsMin, kModeFpsMax, "1 to 1000",
+     "frames a second, 1 to 1000 (default: the display's refresh rate)",
+     [](ModeOptions& o, int n) { o.fps = n; }},
+};
+
+const ModeOption* FindOption(const std::string& name) {
+  for (const ModeOption& o : kOptions)
+    if (name == o.name) return &o;
+  return nullptr;
+}
+
+// The index of `value` among the '|'-separated choices, or -1.
+int ChoiceIndex(const std::string& choices, const std::string& value) {
+  int index = 0;
+  size_t from = 0;
+  while (true) {
+    const size_t bar = choices.find('|', from);
+    if (choices.compare(from, bar == std::string::npos ? std::string::npos : bar - from, value) == 0)
+      return index;
+    if (bar == std::string::npos) return -1;
+    from = bar + 1;
+    ++index;
+  }
+}
+
 // One option that takes a value: stores it in `options`, or says why not in `error`.
 bool TakeValue(const std::string& name, const std::string& value, ModeOptions& options,
                std::string& error) {
-  const auto number = [&](int low, int high) {
-    const auto n = WholeNumber(value, low, high);
-    if (!n)
-      error = name + ": " + Quoted(value) + " is not a whole number from " + std::to_string(low) +
-              " to " + std::to_string(high);
-    return n;
-  };
   if (name == "-window-id") {
     const auto id = ParseWindowId(value);
     if (!id) {
@@ -64,44 +106,43 @@ bool TakeValue(const std::string& name, const std::string& value, ModeOptions& o
       return false;
     }
     options.target = ModeTarget{false, *id, true};
-  } else if (name == "-max-swell") {
-    const auto n = number(kModeSwellMin, kModeSwellMax);
-    if (!n) return false;
-    options.maxSwell = static_cast<int16_t>(*n);
-  } else if (name == "-repeat") {
-    const auto n = number(0, kModeRepeatMax);
-    if (!n) return false;
-    options.bgmRepeat = static_cast<int16_t>(*n);
-  } else if (name == "-fps") {
-    const auto n = number(kModeFpsMin, kModeFpsMax);
-    if (!n) return false;
-    options.fps = *n;
-  } else if (name == "-music") {
-    if (value == "none") {
-      options.bgmKind = 0;
-    } else if (value == "cd") {
-      options.bgmKind = 1;
-    } else if (value == "file") {
-      options.bgmKind = 2;
-    } else {
-      error = "-music: " + Quoted(value) + " is not one of none, cd, file";
-      return false;
-    }
-  } else {  // -file
-    if (value.empty()) {
-      error = "-file: no path given";
-      return false;
-    }
-    options.bgmFile = value;
+    return true;
   }
-  return true;
-}
-
-bool TakesValue(const std::string& name) {
-  for (const char* known : {"-window-id", "-max-swell", "-music", "-repeat", "-file", "-fps"})
-    if (name == known) return true;
+  const ModeOption& o = *FindOption(name);
+  switch (o.kind) {
+    case Kind::Number: {
+      const auto n = WholeNumber(value, o.low, o.high);
+      if (!n) {
+        error = name + ": " + Quoted(value) + " is not a whole number from " +
+                std::to_string(o.low) + " to " + std::to_string(o.high);
+        return false;
+      }
+      o.store(options, *n);
+      return true;
+    }
+    case Kind::Choice: {
+      const int choice = ChoiceIndex(o.value, value);
+      if (choice < 0) {
+        std::string list = o.value;
+        for (size_t bar; (bar = list.find('|')) != std::string::npos;) list.replace(bar, 1, ", ");
+        error = name + ": " + Quoted(value) + " is not one of " + list;
+        return false;
+      }
+      o.store(options, choice);
+      return true;
+    }
+    case Kind::Text:
+      if (value.empty()) {
+        error = name + ": no path given";
+        return false;
+      }
+      o.storeText(options, value);
+      return true;
+  }
   return false;
 }
+
+bool TakesValue(const std::string& name) { return name == "-window-id" || FindOption(name); }
 
 }  // namespace
 
@@ -140,19 +181,23 @@ std::optional<uint32_t> ParseWindowId(const std::string& text) {
   return static_cast<uint32_t>(value);
 }
 
+std::span<const ModeOption> ModeOptionTable() { return kOptions; }
+
 std::string ModeUsage() {
-  return "usage: tessal-mode [-window-id ID | -root] [options]\n"
-         "Draws the Tessal waves into the window ID (decimal or 0x-hexadecimal), into the\n"
-         "window named by XSCREENSAVER_WINDOW, or onto the root window. It ends on SIGTERM\n"
-         "or SIGINT and when its window is destroyed.\n"
-         "\n"
-         "Options override Tessal.ini (the settings of \"tessal /c\") for this run:\n"
-         "  -max-swell N        the waves' maximum swell, 1 to 100 (the dialog offers 20 to 50)\n"
-         "  -music none|cd|file the music: none, the audio CD, or the sound file\n"
-         "  -repeat N           the CD track to play over and over, 1 to 99; 0 the whole disc\n"
-         "  -file PATH          the MP3 or WAV file that -music file plays\n"
-         "  -fps N              frames a second, 1 to 1000 (default: the display's refresh rate)\n"
-         "  -help               this text\n";
+  std::string usage =
+      "usage: tessal-mode [-window-id ID | -root] [options]\n"
+      "Draws the Tessal waves into the window ID (decimal or 0x-hexadecimal), into the\n"
+      "window named by XSCREENSAVER_WINDOW, or onto the root window. It ends on SIGTERM\n"
+      "or SIGINT and when its window is destroyed.\n"
+      "\n"
+      "Options override Tessal.ini (the settings of \"tessal /c\") for this run:\n";
+  const auto line = [&](std::string option, const std::string& help) {
+    option.resize(std::max<size_t>(option.size() + 1, 20), ' ');
+    usage += "  " + option + help + "\n";
+  };
+  for (const ModeOption& o : kOptions) line(std::string(o.name) + " " + o.value, o.help);
+  line("-help", "this text");
+  return usage;
 }
 
 std::optional<ModeOptions> ParseModeOptions(const std::vector<std::string>& args,

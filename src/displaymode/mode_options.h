@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,28 @@ struct ModeOptions {
   std::optional<ModeTarget> target;  // empty with help
   // Overrides of the settings file; empty where the option was not given.
   std::optional<int16_t> maxSwell;
-  std::optional<int16_t> bgmKind;    // 0 none, 1 audio CD, 2 sound file
+  std::optional<int16_t> bgmKind;    // a MusicKind
   std::optional<int16_t> bgmRepeat;  // 0 the whole disc
   std::optional<std::string> bgmFile;
   std::optional<int> fps;            // frames a second instead of the display's refresh
 };
+
+// One settings option: declared once in the table, which the parser, -help and the test
+// that holds the .xml, the man page and the README to it all read.
+struct ModeOption {
+  enum class Kind { Number, Choice, Text };
+  const char* name;   // with one dash
+  const char* value;  // the value as -help writes it: "N", "none|cd|file", "PATH"
+  Kind kind;
+  int low = 0;        // Number: the values taken
+  int high = 0;
+  const char* range;  // Number: how every text says the range ("1 to 100")
+  const char* help;   // the rest of its -help line
+  // Number and Choice (the choice's index in `value`); Text.
+  void (*store)(ModeOptions&, int) = nullptr;
+  void (*storeText)(ModeOptions&, const std::string&) = nullptr;
+};
+std::span<const ModeOption> ModeOptionTable();
 
 // Reads the arguments (without the program name). An explicit -window-id wins; then a set
 // XSCREENSAVER_WINDOW (`screensaverWindow`, null when unset), also under -root, since

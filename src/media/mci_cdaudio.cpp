@@ -21,7 +21,6 @@
 namespace tessal::mci {
 
 namespace {
-constexpr int32_t kLeadIn = 150;        // 2 s before the first sector in absolute times
 constexpr size_t kMaxQueued = 75;       // one second read ahead
 constexpr int kParanoiaRetries = 5;
 
@@ -31,35 +30,6 @@ void QuietLog(cdio_log_level_t, const char*) {}
 
 bool EndsWithCue(const std::string& path) {
   return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == ".cue";
-}
-
-std::string TwoDigits(long v) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%02ld", v);
-  return b;
-}
-
-std::string Msf(int32_t frames) {
-  return TwoDigits(frames / (60 * kFramesPerSecond)) + ":" +
-         TwoDigits(frames / kFramesPerSecond % 60) + ":" + TwoDigits(frames % kFramesPerSecond);
-}
-
-// "a:b:c" fields of at most `maxFields` plain decimal numbers.
-bool SplitFields(const std::string& text, size_t maxFields, std::vector<long>& out) {
-  out.clear();
-  size_t i = 0;
-  while (true) {
-    size_t j = text.find(':', i);
-    std::string f = text.substr(i, j == std::string::npos ? std::string::npos : j - i);
-    if (f.empty() || f.size() > 9 || !std::all_of(f.begin(), f.end(), [](char c) {
-          return c >= '0' && c <= '9';
-        }))
-      return false;
-    out.push_back(std::stol(f));
-    if (out.size() > maxFields) return false;
-    if (j == std::string::npos) return true;
-    i = j + 1;
-  }
 }
 
 using Sector = std::array<uint8_t, kSectorBytes>;
@@ -427,20 +397,9 @@ int32_t CdAudio::Position() {
   return from_ + s_->played;
 }
 
-const CdTrack* CdAudio::TrackAt(int32_t sector) const {
-  for (const CdTrack& t : tracks_) {
-    if (sector >= t.start && sector < t.end) return &t;
-  }
-  if (!tracks_.empty() && sector >= tracks_.back().end) return &tracks_.back();
-  return nullptr;
-}
+const CdTrack* CdAudio::TrackAt(int32_t sector) const { return mci::TrackAt(tracks_, sector); }
 
-const CdTrack* CdAudio::TrackNumber(long number) const {
-  for (const CdTrack& t : tracks_) {
-    if (t.number == number) return &t;
-  }
-  return nullptr;
-}
+const CdTrack* CdAudio::TrackNumber(long number) const { return mci::TrackNumber(tracks_, number); }
 
 int32_t CdAudio::AudioEnd(int32_t from) const {
   int32_t end = from;
@@ -567,58 +526,15 @@ void CdAudio::MixInto(int16_t* samples, size_t count) {
 }
 
 std::string CdAudio::FormatPosition(int32_t sector) const {
-  switch (format_) {
-    case TimeFormat::Milliseconds:
-      return std::to_string((static_cast<long long>(sector) + kLeadIn) * 1000 / kFramesPerSecond);
-    case TimeFormat::Tmsf: {
-      const CdTrack* t = TrackAt(sector);
-      if (t == nullptr) return "01:00:00:00";
-      return TwoDigits(t->number) + ":" + Msf(sector - t->start);
-    }
-    case TimeFormat::Msf:
-    default:
-      return Msf(sector + kLeadIn);
-  }
+  return mci::FormatPosition(format_, tracks_, sector);
 }
 
 std::string CdAudio::FormatLength(int32_t sectors) const {
-  if (format_ == TimeFormat::Milliseconds)
-    return std::to_string(static_cast<long long>(sectors) * 1000 / kFramesPerSecond);
-  return Msf(sectors);
+  return mci::FormatLength(format_, sectors);
 }
 
 std::variant<int32_t, uint32_t> CdAudio::ParsePosition(const std::string& text) const {
-  if (tracks_.empty()) return kDeviceNotReady;
-  const int32_t discEnd = tracks_.back().end;
-  std::vector<long> f;
-  int32_t sector = 0;
-  switch (format_) {
-    case TimeFormat::Milliseconds: {
-      if (!SplitFields(text, 1, f)) return kBadInteger;
-      sector = static_cast<int32_t>(f[0] * kFramesPerSecond / 1000) - kLeadIn;
-      break;
-    }
-    case TimeFormat::Tmsf: {
-      if (!SplitFields(text, 4, f)) return kBadInteger;
-      f.resize(4, 0);
-      if (f[2] >= 60 || f[3] >= kFramesPerSecond || f[1] > 99) return kOutOfRange;
-      const CdTrack* t = TrackNumber(f[0]);
-      if (t == nullptr) return kOutOfRange;
-      sector = t->start + static_cast<int32_t>((f[1] * 60 + f[2]) * kFramesPerSecond + f[3]);
-      break;
-    }
-    case TimeFormat::Msf:
-    default: {
-      if (!SplitFields(text, 3, f)) return kBadInteger;
-      f.resize(3, 0);
-      if (f[1] >= 60 || f[2] >= kFramesPerSecond || f[0] > 99) return kOutOfRange;
-      sector = static_cast<int32_t>((f[0] * 60 + f[1]) * kFramesPerSecond + f[2]) - kLeadIn;
-      break;
-    }
-  }
-  sector = std::max(sector, tracks_.front().start);
-  if (sector > discEnd) return kOutOfRange;
-  return sector;
+  return mci::ParsePosition(format_, tracks_, text);
 }
 
 }  // namespace tessal::mci

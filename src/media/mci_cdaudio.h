@@ -18,22 +18,14 @@
 #include <variant>
 #include <vector>
 
+#include "media/cd_time.h"
 #include "media/mci_audio.h"
 
 namespace tessal::mci {
 
-inline constexpr int32_t kFramesPerSecond = 75;  // CD sectors per second
 inline constexpr size_t kSectorBytes = 2352;
 
-struct CdTrack {
-  int number = 0;
-  int32_t start = 0;  // first sector
-  int32_t end = 0;    // one past the last sector
-  bool audio = true;
-};
-
 enum class CdMode { NotReady, DoorOpen, Stopped, Playing, Paused };
-enum class TimeFormat { Msf, Tmsf, Milliseconds };
 
 // Where the audio sectors come from: paranoia on a drive, plain reads on an image.
 // Called on the drive thread only.
@@ -81,7 +73,7 @@ class CdAudio final : public PcmSource {
 
   TimeFormat Format() const { return format_; }
   void SetFormat(TimeFormat f) { format_ = f; }
-  // Position texts of the current time format.
+  // Position texts of the current time format (media/cd_time.h).
   std::string FormatPosition(int32_t sector) const;
   std::string FormatLength(int32_t sectors) const;
   // A position text of the current time format; an error code when it is not one or

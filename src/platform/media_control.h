@@ -1,6 +1,8 @@
 #pragma once
-// mciSendStringA, mciGetErrorStringA, waveOutGetNumDevs and PlaySoundA. Command texts
-// and sound names are code page 932 bytes, as the "A" functions take them.
+// mciSendStringA, mciGetErrorStringA, waveOutGetNumDevs and PlaySoundA. The media
+// commands are texts ("open cdaudio alias cd", "play cd from 3 to 4", "status cd mode").
+// Command texts and sound names are code page 932 bytes, as the "A" functions (the
+// Windows calls that take code page 932 text) take them.
 
 #include <cstdint>
 #include <string_view>

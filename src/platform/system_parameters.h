@@ -4,6 +4,8 @@
 
 namespace tessal {
 
+// The SPI_* flags: screen saving on or off (recorded, never changed on X11), and "a
+// saver runs" (input held by the saver: here a keyboard and pointer grab).
 inline constexpr uint32_t SPI_SETSCREENSAVEACTIVE = 17;
 inline constexpr uint32_t SPI_SETSCREENSAVERRUNNING = 97;
 

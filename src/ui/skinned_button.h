@@ -39,6 +39,8 @@ class ContainerSite {
 StoredFont FromQFont(const QFont& font, int charset = 128);
 QFont ToQFont(const StoredFont& font);
 
+// Command, the skinned push button of the dialog: a picture frame, six faces and a
+// hover timer.
 class Command : public QWidget, private CommandView {
   Q_OBJECT
   Q_CLASSINFO("TypeName", "Tessal.Command")

@@ -34,10 +34,10 @@ int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_PageDown: return 0x22;
     case Qt::Key_End: return 0x23;
     case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
     case Qt::Key_Select: return 0x29;
     case Qt::Key_Print: return 0x2C;
     case Qt::Key_Execute: return 0x2B;

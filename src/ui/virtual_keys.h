@@ -3,10 +3,9 @@
 
 #include <Qt>
 
-namespace tessal {
+#include "core/virtual_key_codes.h"
 
-inline constexpr int VK_LEFT = 0x25;
-inline constexpr int VK_RIGHT = 0x27;
+namespace tessal {
 
 // The virtual-key code of a Qt key (with the keypad modifier telling keypad digits and
 // operators apart); 0 for a key that has none.

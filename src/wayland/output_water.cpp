@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/window_captions.h"
 #include "keyboard-shortcuts-inhibit-unstable-v1-client.h"
 #include "viewporter-client.h"
 #include "wayland/wayland_connection.h"
@@ -29,7 +30,7 @@ OutputWater::OutputWater(WaylandConnection& connection, WaylandOutput& output,
   if (connection_.Viewporter())
     viewport_ = wp_viewporter_get_viewport(connection_.Viewporter(), surface_);
   layer_ = zwlr_layer_shell_v1_get_layer_surface(connection_.LayerShell(), surface_, output_.output,
-                                                 ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "Tessal_Main");
+                                                 ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, kSaverCaption);
   static const zwlr_layer_surface_v1_listener listener = {Configure, Closed};
   zwlr_layer_surface_v1_add_listener(layer_, &listener, this);
   zwlr_layer_surface_v1_set_anchor(

@@ -7,11 +7,12 @@
 
 #include <cstring>
 
+#include "core/virtual_key_codes.h"
+
 namespace tessal {
 
 namespace {
 
-constexpr int kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40;
 // Key codes of the map are the Linux input codes plus 8.
 constexpr uint32_t kXkbCodeOffset = 8;
 
@@ -21,10 +22,10 @@ WaylandInput* Self(void* data) { return static_cast<WaylandInput*>(data); }
 
 int VirtualKeyFromKeysym(uint32_t keysym) {
   switch (keysym) {
-    case XKB_KEY_Left: case XKB_KEY_KP_Left: return kVkLeft;
-    case XKB_KEY_Up: case XKB_KEY_KP_Up: return kVkUp;
-    case XKB_KEY_Right: case XKB_KEY_KP_Right: return kVkRight;
-    case XKB_KEY_Down: case XKB_KEY_KP_Down: return kVkDown;
+    case XKB_KEY_Left: case XKB_KEY_KP_Left: return VK_LEFT;
+    case XKB_KEY_Up: case XKB_KEY_KP_Up: return VK_UP;
+    case XKB_KEY_Right: case XKB_KEY_KP_Right: return VK_RIGHT;
+    case XKB_KEY_Down: case XKB_KEY_KP_Down: return VK_DOWN;
     default: return 0;
   }
 }

@@ -1,13 +1,18 @@
 // Media command strings, one per line, run by the interpreter with no audio output
 // and a small silent disc image (no drive): parsing, the cdaudio status paths and
-// every refusal are reached; nothing plays.
+// every refusal are reached; nothing plays. Each line is also read as a cdaudio
+// position text in every time format: one that reads as a sector must read back as the
+// same sector once written out again (msf and tmsf; milliseconds round down).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 #include <unistd.h>
 
+#include "media/cd_time.h"
 #include "media/mci_interpreter.h"
 
 namespace {
@@ -47,6 +52,23 @@ std::string DiscImage() {
   return cue;
 }
 
+// Tracks with no gap between them, so every sector of the disc has a tmsf text.
+const std::vector<tessal::mci::CdTrack> kTracks = {
+    {1, 0, 4500, true}, {2, 4500, 9000, true}, {3, 9000, 300000, false}};
+
+void CheckTimeText(const std::string& line) {
+  using tessal::mci::TimeFormat;
+  for (TimeFormat f : {TimeFormat::Msf, TimeFormat::Tmsf, TimeFormat::Milliseconds}) {
+    const auto read = tessal::mci::ParsePosition(f, kTracks, line);
+    const int32_t* sector = std::get_if<int32_t>(&read);
+    if (sector == nullptr) continue;
+    if (*sector < kTracks.front().start || *sector > kTracks.back().end) std::abort();
+    const std::string text = tessal::mci::FormatPosition(f, kTracks, *sector);
+    if (f != TimeFormat::Milliseconds && tessal::mci::ParsePosition(f, kTracks, text) != read)
+      std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!input.empty()) {
     const size_t end = input.find('\n');
     const std::string_view line = input.substr(0, end);
+    CheckTimeText(std::string(line));
     const uint32_t length = line.empty() ? 0 : static_cast<uint8_t>(line[0]) % sizeof reply;
     const uint32_t code = mci.mciSendStringA(line, length ? reply : nullptr, length, 0);
     char text[16];

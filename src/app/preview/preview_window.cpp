@@ -44,7 +44,8 @@ std::optional<TwipsSize> ToTwips(const PreviewForm& form, int64_t pixelsWide, in
   std::abort();  // EndNow does not return
 }
 
-// Steps 7 and 8: the window in twips, its image in pixels.
+// The window in twips (1/1440 inch), as the host gives sizes, then its image in pixels:
+// the image is sized from the window, so it comes second.
 void PlaceAndSize(PreviewForm& form, TwipsSize size) {
   form.Move(0, 0, size.width, size.height);
   form.SizeImage(static_cast<float>(size.width) / static_cast<float>(form.TwipsPerPixelX()),

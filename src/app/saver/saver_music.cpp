@@ -6,14 +6,13 @@
 #include "core/background_music.h"
 #include "core/job_thread.h"
 #include "core/settings_file.h"
+#include "core/virtual_key_codes.h"
 #include "media/mci_interpreter.h"
 
 namespace tessal {
 
 namespace {
 
-constexpr int kVkLeft = 37;
-constexpr int kVkRight = 39;
 // The most the end of a run that returns (not the saver, which ends the process) waits
 // for the music thread to close its devices.
 constexpr std::chrono::milliseconds kCloseWait{500};
@@ -104,11 +103,11 @@ class Wiring final : public SaverMusic {
 
   bool KeyRule(int virtualKey) override {
     if (settings_.Music() != MusicKind::Cd) return false;
-    if (virtualKey == kVkLeft) {
+    if (virtualKey == VK_LEFT) {
       run_->Run([](TessalBgm& bgm) { bgm.CdPlayPrevious(); }, false);
       return true;
     }
-    if (virtualKey == kVkRight) {
+    if (virtualKey == VK_RIGHT) {
       run_->Run([](TessalBgm& bgm) { bgm.CdPlayNext(); }, false);
       return true;
     }

@@ -21,7 +21,7 @@ class SaverTimers {
 class SaverMusic {
  public:
   virtual ~SaverMusic() = default;
-  virtual void MusicStart() = 0;               // load step 11
+  virtual void MusicStart() = 0;               // once the photograph is on the screen
   virtual bool KeyRule(int virtualKey) = 0;    // true: the key was taken
   virtual void Timer1Tick() = 0;
   virtual void Timer2Tick() = 0;

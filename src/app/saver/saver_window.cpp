@@ -16,6 +16,7 @@
 #include "ui/virtual_keys.h"
 #include "platform/system_parameters.h"
 #include "core/settings_file.h"
+#include "core/window_captions.h"
 #include "x11/input_focus.h"
 #include "x11/window_gone.h"
 
@@ -48,7 +49,7 @@ TessalS::TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFa
         KeyDown(VirtualKeyFromQt(e.key(), e.modifiers()));
         return true;
       }) {
-  setWindowTitle(QStringLiteral("Tessal_Main"));
+  setWindowTitle(QString::fromUtf8(kSaverCaption));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -96,41 +97,49 @@ void TessalS::Load() {
   twipsPerPixelX_ = TwipsPerPixel(screen_.LogicalDpiX(), ratio);
   twipsPerPixelY_ = TwipsPerPixel(screen_.LogicalDpiY(), ratio);
 
-  // 1. The window's size: the screen's.
+  // The load runs resume-next (Step, saver_ending.h): a step that fails is skipped and
+  // the rest still cover the screen. Sizes come first, since the surfaces, the
+  // photograph and the waters are all made at the screen's pixel size; the window is
+  // shown only once the photograph is on it, and the music starts last of all.
+  //
+  // The window takes the screen's size.
   Step([&] { resize(geometry.size()); });
-  // 2. ScreenW and ScreenH: twips over twips per pixel, integer division.
+  // ScreenW and ScreenH, the pixel size every later step uses: the size in twips
+  // (1/1440 inch) over twips per pixel, integer division.
   Step([&] {
     const QSize size = PixelSizeOf(geometry);
     ScreenW_ = size.width();
     ScreenH_ = size.height();
   });
-  // 3. White back colour.
+  // White back colour, so that whatever shows before the photograph is white.
   Step([&] {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor::fromRgb(kWhite));
     setPalette(pal);
   });
-  // 4. Both surfaces ScreenW x ScreenH pixels, white.
+  // Both surfaces ScreenW x ScreenH pixels, white: Master holds the photograph, Display
+  // the waves drawn from it.
   Display->SetBackColor(kWhite);
   Master->SetBackColor(kWhite);
   Step([&] { Display->SetPixelSize(ScreenW_, ScreenH_); });
   Step([&] { Master->SetPixelSize(ScreenW_, ScreenH_); });
-  // 5. Top left of the screen; Display at the window's top left.
+  // Top left of the screen; Display at the window's top left.
   Step([&] { move(geometry.topLeft()); });
   Step([&] { Display->move(0, 0); });
-  // 6. The photograph, taken while no window of ours is mapped; on failure Master
-  //    stays white.
+  // The photograph, taken now, while no window of ours is mapped; on failure Master
+  // stays white.
   Step([&] {
     const QImage photo = screen_.Photograph(ScreenW_, ScreenH_);
     if (!photo.isNull()) Master->SetPicture(photo);
   });
-  // 7. Display starts from the photograph.
+  // Display starts from the photograph, so the first frame shown is the desktop.
   Step([&] {
     Display->SetPicture(Master->Image());
     Display->Refresh();
   });
-  // 8.-10. Wave values (one clock for every monitor), the doubled-up hold, a water with
-  //        its own distance table on each monitor.
+  // The wave values (one clock for every monitor), the swell's hold in frames (the
+  // setting times 500), and a water with its own distance table on each monitor: all
+  // before the window shows, so the first tick has something to draw.
   WaveValues& v = waters_.Clock().Values();
   v.DistFactor = 1;
   v.AngleFactor = kAngleFactor;
@@ -142,11 +151,11 @@ void TessalS::Load() {
   });
   Step([&] { LayOutWaters(true); });
   Running_ = true;
-  // 11. The music waits until the photograph is on the screen (StartMusicOnce): a
-  //     sound server or a CD drive that is slow to answer must never keep the screen
-  //     uncovered.
-  // 12. Shown, not modal; the geometry is set first (without a window manager a
-  //     full-screen request alone gives a small window).
+  // The music waits until the photograph is on the screen (StartMusicOnce): a
+  // sound server or a CD drive that is slow to answer must never keep the screen
+  // uncovered.
+  // Shown, not modal; the geometry is set first (without a window manager a
+  // full-screen request alone gives a small window).
   Step([&] {
     setGeometry(QRect(geometry.topLeft(), geometry.size()));
     setWindowState(Qt::WindowNoState);
@@ -166,9 +175,11 @@ void TessalS::Load() {
   });
   // A grab another program holds is tried for again on every tick until it is ours.
   grabTick_.start();
-  // 13. The wave loop starts on the first tick.
+  // The wave loop starts on the first tick of Timer3 (1 ms, once), after the show, so
+  // that the loop's first frame lands on a mapped window.
   Timer3.SetEnabled(true);
-  // 14. Topmost: an override-redirect window raised above every other.
+  // Topmost: an override-redirect window raised above every other, last, so nothing
+  // mapped during the load ends above it.
   Step([&] { raise(); });
   // Should no paint come (a window that stays covered), the music starts all the same.
   QTimer::singleShot(kMusicAtLatest, this, [this] { StartMusicOnce(); });

@@ -91,6 +91,8 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   EventPump& pump_;
   PictureSurface* Master;
   PictureSurface* Display;
+  // Timer1 watches file music and restarts it, Timer2 watches the CD and keeps the
+  // chosen track playing, Timer3 (once) starts the wave loop after the window shows.
   FormTimer Timer1{1000};
   FormTimer Timer2{200};
   FormTimer Timer3{1};

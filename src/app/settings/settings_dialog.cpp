@@ -250,9 +250,11 @@ void TessalP::BuildControls() {
   auto* shape6 = new ShapeOutline(panel);
   shape6->setGeometry(Px(180), Px(120), Px(1515), Px(315));
   lbl[1] = MakeLabel(panel, QStringLiteral("BGM"), Px(180), Px(180), Px(1515), Px(255), Qt::AlignHCenter | Qt::AlignTop);
-  const int markTop[3] = {780, 540, 1020};
-  const char* markText[3] = {"無し", "音楽CD", "MP3、WAV"};
-  for (int i = 0; i < 3; ++i) {
+  // One option mark per MusicKind, in its order.
+  const int markTop[] = {780, 540, 1020};
+  const char* markText[] = {"無し", "音楽CD", "MP3、WAV"};
+  static_assert(std::size(markTop) == kMusicKinds && std::size(markText) == kMusicKinds);
+  for (int i = 0; i < kMusicKinds; ++i) {
     Img_BGM[i] = new QLabel(panel);
     Img_BGM[i]->setGeometry(Px(540), Px(markTop[i]), Px(195), Px(195));
     Img_BGM[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -316,7 +318,11 @@ void TessalP::BuildControls() {
 
 void TessalP::Load() {
   const SettingsRecord& s = b_.Settings();
-  // 1, 2: size and place, in twips, then in pixels.
+  // Size and place first, since the controls are laid out inside the form; then the
+  // controls and the values read from the settings; the preview's tables; and the
+  // opening zoom last, from a finished form.
+  //
+  // Size and place, in twips (1/1440 inch), then in pixels.
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
   setFixedSize(Pic_C->width(), Pic_C->height());
@@ -334,28 +340,31 @@ void TessalP::Load() {
   move(place(kWindowsFrameAcross, kWindowsFrameDown));
   if (const std::optional<FrameExtents> frame = WindowManagerFrame(*this))
     windowHandle()->setFramePosition(place(frame->left + frame->right, frame->top + frame->bottom));
-  // 3, 4
+  // The skinned buttons (Command) take their faces, and the texture is tiled behind
+  // the controls.
   InitButtons();
   TileTexture(*Pic_1);
-  // 5, 6: the slider refuses a value outside its range; the label shows the value.
+  // The maximum swell: the slider refuses a value outside its range; the label shows
+  // the value.
   const DialogValues v = LoadValues(s);
   HS_Max->setValue(v.slider);
   lbl_Max->setText(Q(v.maxLabel));
-  // 7
+  // The music kind's marks, and the option group's tab stop on the chosen one.
   ShowMarks(v.selectedMark);
   PlaceMarkStop(v.selectedMark);
-  // 8, 9
+  // The CD track list, then the chosen track (its text, which may be no item).
   BGM_Repeat->clear();
   for (const std::string& item : v.repeatList) BGM_Repeat->addItem(Q(item));
   BGM_Repeat->setEditText(Q(v.repeatText));
-  // 10. The name shows at once: a file system that does not answer must not hold the
-  //     dialog, so the file is looked at off this thread.
+  // The sound file's name shows at once: a file system that does not answer must not
+  // hold the dialog, so the file is looked at off this thread.
   lbl_Fname->setText(Q(v.fileLabel));
   CheckMusicFileLater();
-  // 11
+  // The wave preview's tables, at the preview box's size.
   preview_.BuildTables(PreviewPicture->width(), PreviewPicture->height());
   PreviewRunning = true;
-  // 12
+  // Last, once the form is complete: the pointer remembered (the zoom opens from it),
+  // no task-bar entry, and the opening zoom.
   RememberPointer(b_, p_.pointer);
   SkipTaskbar(*this);
   NameInUtf8(*this);
@@ -474,13 +483,13 @@ bool TessalP::SaveSettings() {
 
 void TessalP::SelectMusic(int index) {
   ShowMarks(index);
-  b_.Settings().BgmKind = static_cast<int16_t>(index);
+  b_.Settings().SetMusic(static_cast<MusicKind>(index));
   musicChosen_ = true;
   PlaceMarkStop(index);
 }
 
 void TessalP::ShowMarks(int selected) {
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kMusicKinds; ++i) {
     Img_BGM[i]->setPixmap(QPixmap::fromImage(Img_Opt[i == selected ? 1 : 0]));
     static_cast<FocusLabel*>(lbl_BGM[i])->SetChecked(i == selected);
   }
@@ -488,11 +497,12 @@ void TessalP::ShowMarks(int selected) {
 
 void TessalP::PlaceMarkStop(int kind) {
   // As an option group: the selected mark is the stop, the top one when none is.
-  if (kind < 0 || kind > 2) kind = kMarkOrder[0];
+  static_assert(std::size(kMarkOrder) == kMusicKinds);
+  if (kind < 0 || kind >= kMusicKinds) kind = kMarkOrder[0];
   const bool hadFocus = std::any_of(lbl_BGM.begin(), lbl_BGM.end(), [](QLabel* l) { return l->hasFocus(); });
   lbl_BGM[kind]->setFocusPolicy(Qt::TabFocus);
   if (hadFocus) lbl_BGM[kind]->setFocus(Qt::OtherFocusReason);
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < kMusicKinds; ++i)
     if (i != kind) lbl_BGM[i]->setFocusPolicy(Qt::NoFocus);
 }
 
@@ -524,8 +534,9 @@ void TessalP::DescribeForAssistiveTechnology() {
   Cmd_Can->SetAccessKey(QStringLiteral("Alt+C"));
   Cmd_BGM->SetAccessKey(QStringLiteral("Alt+F"));
   Cmd_BGM->setAccessibleName(QString::fromUtf8("BGMﾌｧｲﾙを選ぶ"));
-  const char* keys[3] = {"Alt+N", "Alt+D", "Alt+M"};
-  for (int i = 0; i < 3; ++i) {
+  const char* keys[] = {"Alt+N", "Alt+D", "Alt+M"};
+  static_assert(std::size(keys) == kMusicKinds);
+  for (int i = 0; i < kMusicKinds; ++i) {
     auto* label = static_cast<FocusLabel*>(lbl_BGM[i]);
     label->SetRole(FocusLabel::Kind::Option);
     label->SetPress([this, i] { SelectMusic(i); });
@@ -574,7 +585,7 @@ bool TessalP::MarkKey(int kind, QKeyEvent* e) {
   }
   // Round the group, top to bottom, as an option group's arrows go.
   const auto at = std::find(std::begin(kMarkOrder), std::end(kMarkOrder), kind) - std::begin(kMarkOrder);
-  const int next = kMarkOrder[(at + 3 + step) % 3];
+  const int next = kMarkOrder[(at + kMusicKinds + step) % kMusicKinds];
   SelectMusic(next);
   return true;
 }
@@ -605,7 +616,7 @@ void TessalP::OpenHomePage() {
 bool TessalP::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(e);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kMusicKinds; ++i)
       if (watched == lbl_BGM[i] && MarkKey(i, key)) return true;
     const bool open = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
                       key->key() == Qt::Key_Space;
@@ -615,7 +626,7 @@ bool TessalP::eventFilter(QObject* watched, QEvent* e) {
     }
   }
   if (e->type() == QEvent::MouseButtonPress) {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kMusicKinds; ++i) {
       if (watched == Img_BGM[i] || watched == lbl_BGM[i]) {
         SelectMusic(i);
         return true;

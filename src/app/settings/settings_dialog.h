@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_record.h"
+#include "core/window_captions.h"
 #include "ui/skinned_button.h"
 #include "ui/path_label.h"
 #include "core/dialog_wave.h"
@@ -79,7 +81,7 @@ class TessalP : public QWidget, private ContainerSite {
   Q_OBJECT
 
  public:
-  static constexpr const char* kCaption = "Tessalの設定";
+  static constexpr const char* kCaption = kDialogCaption;
   static constexpr int kTwipsPerPixel = 15;  // logical pixels at 96 dots per inch
 
   TessalP(TessalB& b, DialogPlatform platform);
@@ -120,8 +122,8 @@ class TessalP : public QWidget, private ContainerSite {
   Command* Cmd_BGM = nullptr;
   QLabel* lbl_URL = nullptr;
   std::array<QLabel*, 3> lbl{};
-  std::array<QLabel*, 3> Img_BGM{};
-  std::array<QLabel*, 3> lbl_BGM{};
+  std::array<QLabel*, kMusicKinds> Img_BGM{};  // one option mark per MusicKind
+  std::array<QLabel*, kMusicKinds> lbl_BGM{};
   QComboBox* BGM_Repeat = nullptr;
   PathLabel* lbl_Fname = nullptr;
   QScrollBar* HS_Max = nullptr;
@@ -154,7 +156,7 @@ class TessalP : public QWidget, private ContainerSite {
   Command* MakeCommand(QWidget* parent, const char* caption, int x, int y, int w, int h);
   void LoadPictures();
   // The marks in their order on the screen, top to bottom (音楽CD, 無し, MP3、WAV).
-  static constexpr int kMarkOrder[3] = {1, 0, 2};
+  static constexpr int kMarkOrder[] = {1, 0, 2};
   void PlaceMarkStop(int kind);
   void FocusMarks();
   void AddAccessKeys();

@@ -199,14 +199,14 @@ TEST(WaterSet, RunPausesAfterEachColumnOfTheFirstWaterAndEachFrame) {
   Desk d(300, 100);
   WaterSet set;
   std::vector<std::unique_ptr<Water>> waters;
-  waters.push_back(WaterOn(d, {0, 0, 100, 100}));   // 7 columns
+  waters.push_back(WaterOn(d, {0, 0, 100, 100}));   // 7 columns of 16-pixel blocks
   waters.push_back(WaterOn(d, {100, 0, 200, 100}));  // 14 columns
   set.SetWaters(std::move(waters));
   set.SetFrame(d.Frame());
   Host host;
   set.Run(host);
   EXPECT_EQ(host.frames, 3);
-  EXPECT_EQ(host.columns, 3 * 7);
+  EXPECT_EQ(host.columns, 3 * ((100 - 1) / kBlockStep + 1));  // 7 columns a frame
   EXPECT_EQ(set.Clock().Values().Phase, 15);
 
   Host thrower;

@@ -59,26 +59,35 @@ TEST(Distance, RoundsTheRootHalfToEven) {
   for (const auto& c : cases) EXPECT_EQ(Distance(c.x0, c.y0, c.x, c.y), c.want) << c.x << "," << c.y;
 }
 
+// The block corners 1, 1 + step, ... up to `size` (with 16-pixel blocks on 1024: 1, 16,
+// ..., 1021, 69 of them).
+int32_t Corners(int32_t size) { return (size - 1) / kBlockStep + 1; }
+int32_t LastCorner(int32_t size) { return 1 + kBlockStep * (Corners(size) - 1); }
+
 TEST(DistTable, HoldsTheBlockCornersOfTheScreen) {
   DistTable t;
-  ASSERT_TRUE(t.Build(1024, 768, 15));
-  EXPECT_EQ(t.columns(), 69);  // x = 1, 16, ..., 1021
-  EXPECT_EQ(t.rows(), 52);     // y = 1, 16, ..., 766
-  EXPECT_EQ(t.columns() * t.rows(), 3588);
-  EXPECT_EQ(t.At(511, 376), 8);
-  EXPECT_EQ(t.At(16, 16), 618);
-  EXPECT_EQ(t.At(1021, 766), Distance(512, 384, 1021, 766));
-  EXPECT_FALSE(t.At(1036, 1));  // past the screen
+  ASSERT_TRUE(t.Build(1024, 768, kBlockStep));
+  EXPECT_EQ(t.columns(), Corners(1024));  // 69
+  EXPECT_EQ(t.rows(), Corners(768));      // 52
+  EXPECT_EQ(t.columns() * t.rows(), Corners(1024) * Corners(768));
+  // The corner next to the centre (511, 376) and the second one (16, 16).
+  const int32_t nearX = LastCorner(512), nearY = LastCorner(384);
+  EXPECT_EQ(t.At(nearX, nearY), Distance(512, 384, nearX, nearY));  // 8
+  EXPECT_EQ(t.At(1 + kBlockStep, 1 + kBlockStep), Distance(512, 384, 1 + kBlockStep, 1 + kBlockStep));
+  EXPECT_EQ(t.At(LastCorner(1024), LastCorner(768)),
+            Distance(512, 384, LastCorner(1024), LastCorner(768)));
+  EXPECT_FALSE(t.At(LastCorner(1024) + kBlockStep, 1));  // past the screen
   EXPECT_FALSE(t.At(0, 1));     // column 0 is never a corner
   // Odd sizes: the centre on a half pixel, mirror columns equally far.
-  ASSERT_TRUE(t.Build(1365, 767, 15));
+  ASSERT_TRUE(t.Build(1365, 767, kBlockStep));
   EXPECT_EQ(t.At(1, 1), Distance(682.5, 383.5, 1, 1));
-  EXPECT_EQ(t.At(1351, 1), Distance(682.5, 383.5, 1351, 1));
+  EXPECT_EQ(t.At(LastCorner(1365), 1), Distance(682.5, 383.5, LastCorner(1365), 1));
 }
 
 // Worked example on 1024 x 768: where the blocks land (the block's top left pixel
 // shows up exactly there, since every photograph pixel is distinct).
 TEST(WaveFrame, BlocksLandWhereTheWorkedExampleSays) {
+  if (kBlockStep != 15) GTEST_SKIP() << "the worked example is drawn on 16-pixel blocks";
   struct Case {
     int16_t phaseBefore;  // the frame adds PhaseStep 5
     int32_t swell, x, y, tx, ty;
@@ -178,9 +187,10 @@ TEST(WaveLoop, LeavesAfterTheColumnAtWhichItStopsRunning) {
   Surface master(100, 40, true), display(100, 40, false);
   WaveAnimation w(100, 40);  // columns at x = 1, 16, ..., 91: 7 a frame
   w.BuildDistTable();
-  CountingHost host(w, 1000, 10);
+  const int stopAt = Corners(100) + 3;
+  CountingHost host(w, 1000, stopAt);
   w.Run(host, master.view(), display.view());
-  EXPECT_EQ(host.columns, 10);
+  EXPECT_EQ(host.columns, stopAt);
   EXPECT_EQ(host.swells.size(), 1u);  // one whole frame, then out mid-frame
   EXPECT_EQ(w.Values().Phase, 10);   // the second frame had begun
 }
@@ -229,7 +239,8 @@ TEST(WaveFrame, ATableThatFailedLeavesTheWaveArgumentAtItsLastValue) {
   // WaveArg stays 0, so every block shifts by cos(0) * 1 = 1 pixel.
   EXPECT_EQ(w.Values().WaveArg, 0);
   EXPECT_EQ(display.at(2, 2), Surface::Code(1, 1));
-  EXPECT_EQ(display.at(17, 32), Surface::Code(16, 31));
+  EXPECT_EQ(display.at(2 + kBlockStep, 2 + 2 * kBlockStep),
+            Surface::Code(1 + kBlockStep, 1 + 2 * kBlockStep));  // (16, 31) lands at (17, 32)
 }
 
 }  // namespace
@@ -317,10 +328,13 @@ TEST_P(EveryVariant, HalfPixelSumsGiveThePlainResult) {
   w.ComposeFrame(master.view(), fast.view());
   ReferenceFrame(ref, w.Settings(), &w.Table(), master, plain);
   EXPECT_TRUE(SamePixels(fast, plain));
-  // The block at (16, 1) lands at (16, 2), the one at (1, 16) at (2, 16).
-  EXPECT_EQ(plain.at(16, 2), master.at(16, 1));
-  EXPECT_EQ(plain.at(2, 16), master.at(1, 16));
-  EXPECT_EQ(fast.at(16, 2), master.at(16, 1));
+  // The block at (16, 1) lands at (16, 2), the one at (1, 16) at (2, 16): a corner plus
+  // a half goes to the even neighbour.
+  const int32_t c = 1 + kBlockStep;
+  const auto landed = static_cast<int32_t>(std::nearbyint(c + 0.5));
+  EXPECT_EQ(plain.at(landed, 2), master.at(c, 1));
+  EXPECT_EQ(plain.at(2, landed), master.at(1, c));
+  EXPECT_EQ(fast.at(landed, 2), master.at(c, 1));
 }
 
 // The loop with its pauses, and a frame without a table, give the plain result too.

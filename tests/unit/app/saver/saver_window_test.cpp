@@ -12,6 +12,7 @@
 #include "app/saver/saver_window.h"
 #include "core/settings_file.h"
 #include "core/wave_distance.h"
+#include "core/wave_loop.h"
 #include "doubles/fake_cursor.h"
 #include "doubles/fake_process.h"
 #include "doubles/fake_profile.h"
@@ -167,7 +168,10 @@ TEST(TessalS, LoadCoversTheScreenWithThePhotographAndArmsTheStartTimer) {
   EXPECT_EQ(r.b.Settings().SwellHold, 500);
   EXPECT_TRUE(s.Running());
   ASSERT_NE(s.Wave(), nullptr);
-  EXPECT_EQ(s.Wave()->Table().At(511, 376), 8);
+  // The block corner next to the centre, (511, 376) with 16-pixel blocks: 8 from it.
+  const int32_t nearX = 1 + kBlockStep * ((512 - 1) / kBlockStep);
+  const int32_t nearY = 1 + kBlockStep * ((384 - 1) / kBlockStep);
+  EXPECT_EQ(s.Wave()->Table().At(nearX, nearY), Distance(512, 384, nearX, nearY));
   EXPECT_EQ(s.Wave()->Values().Phase, 0);
   EXPECT_DOUBLE_EQ(s.Wave()->Values().AngleFactor, 0.017475555555555557);
 }

@@ -44,6 +44,7 @@ TEST(DialogAccess, EveryControlHasItsRoleAndName) {
   DialogFixture f;
   TessalP& d = f.Open({30, 5, 1, 2, 0, ""});
   d.show();
+  const std::string link = d.lbl_URL->text().toStdString();
   const struct {
     QWidget* w;
     QAccessible::Role role;
@@ -57,7 +58,7 @@ TEST(DialogAccess, EveryControlHasItsRoleAndName) {
       {d.lbl_BGM[2], QAccessible::RadioButton, "MP3、WAV"},
       {d.BGM_Repeat, QAccessible::ComboBox, "曲目をﾘﾋﾟｰﾄ"},
       {d.HS_Max, QAccessible::ScrollBar, "最大のうねり"},
-      {d.lbl_URL, QAccessible::Link, d.lbl_URL->text().toStdString().c_str()},
+      {d.lbl_URL, QAccessible::Link, link.c_str()},
       {d.Img_BGM[1], QAccessible::Graphic, "音楽CD"},
   };
   for (const auto& c : controls) {
