@@ -1,6 +1,6 @@
 # The two set-up commands of the README are `make run` and `make test`; the rest are
 # for developers.
-.PHONY: run test build fuzz bench install resources clean
+.PHONY: run test build windows fuzz bench install resources clean
 
 PREFIX ?= /usr/local
 
@@ -14,6 +14,11 @@ build:
 	scripts/deps.sh runtime build
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build build -j$$(nproc)
+
+# Tessal.scr for Windows, 64-bit in build-windows/ and 32-bit in build-windows-32/.
+windows:
+	scripts/deps.sh build windows
+	scripts/windows.sh
 
 fuzz:
 	scripts/deps.sh runtime build test
@@ -42,4 +47,4 @@ resources:
 	build/resources/generate_resources resources/pictures
 
 clean:
-	rm -rf build build-asan build-fuzz build-release
+	rm -rf build build-asan build-fuzz build-release build-windows build-windows-32

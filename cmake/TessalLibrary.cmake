@@ -1,10 +1,20 @@
 # One static library per source folder; every .cpp/.h in the folder belongs to it,
-# so adding a file needs no edit here.
+# so adding a file needs no edit here. SYSTEM names a subfolder whose files join them (the
+# few system calls: posix/ or win32/); EXCLUDE lists file names a build leaves out.
 function(tessal_library name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SYSTEM" "DEPS;EXCLUDE" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY TESSAL_LIBRARIES ${name})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(A_SYSTEM)
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${A_SYSTEM}/*.cpp
+         ${CMAKE_CURRENT_SOURCE_DIR}/${A_SYSTEM}/*.h)
+    list(APPEND srcs ${more})
+  endif()
+  foreach(x ${A_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "/${x}$")
+    list(FILTER hdrs EXCLUDE REGEX "/${x}$")
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs} ${hdrs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -39,4 +49,30 @@ function(tessal_test_dir name)
   add_test(NAME ${name} COMMAND ${cmd})
   set_tests_properties(${name} PROPERTIES LABELS ${A_LABEL} TIMEOUT ${A_TIMEOUT} SKIP_RETURN_CODE 77
     ENVIRONMENT "TESSAL_SOURCE_DIR=${PROJECT_SOURCE_DIR};TESSAL_BINARY_DIR=${PROJECT_BINARY_DIR};TESSAL_EXE=$<TARGET_FILE:tessal>;GTEST_OUTPUT=xml:${PROJECT_BINARY_DIR}/test-results/${name}.xml;${A_ENV}")
+endfunction()
+
+# The target graph for scripts/check_includes.py: one line per program target with its type,
+# folder, sources and the libraries it links, after a line naming the folders and files
+# under src/ that only the other system's build holds.
+function(tessal_target_graph)
+  cmake_parse_arguments(A "" "" "TARGETS;ELSEWHERE" ${ARGN})
+  string(REPLACE ";" "," elsewhere "${A_ELSEWHERE}")
+  set(graph "#elsewhere\t${elsewhere}\n")
+  get_property(libraries GLOBAL PROPERTY TESSAL_LIBRARIES)
+  foreach(t ${libraries} ${A_TARGETS})
+    get_target_property(type ${t} TYPE)
+    get_target_property(dir ${t} SOURCE_DIR)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${t} INTERFACE_LINK_LIBRARIES)
+      set(srcs "")
+    else()
+      get_target_property(links ${t} LINK_LIBRARIES)
+      get_target_property(srcs ${t} SOURCES)
+    endif()
+    if(NOT links)
+      set(links "")
+    endif()
+    string(APPEND graph "${t}\t${type}\t${dir}\t${srcs}\t${links}\n")
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/target_graph.tsv "${graph}")
 endfunction()

@@ -66,7 +66,7 @@ first_words() {
   ' "$@"
 }
 
-listed=$(scripts/deps.sh --list runtime build test)
+listed=$(scripts/deps.sh --list runtime build test windows)
 mapfile -t listed_packages <<<"$listed"
 # What the listed packages pull in directly.
 pulled=$(dpkg-query -W -f='${Depends}, ${Pre-Depends}\n' "${listed_packages[@]}" 2>/dev/null |

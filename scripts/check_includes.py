@@ -13,7 +13,8 @@ file of every program target, and fails when
     libraries (after it). A row of a target this build does not make (another operating
     system's) is left alone; a target without a row is an error,
   - the core or the interfaces include an operating-system header (the system's side of
-    the core lives in posix/, so the core builds for another system as it is).
+    the core lives in posix/, and its few own calls in core/posix/ and core/win32/, so the
+    core builds for another system as it is).
 Usage: scripts/check_includes.py BUILD_DIR
 """
 import os
@@ -27,10 +28,10 @@ LAYERS = [
     # The POSIX side of the interfaces the core is written against.
     ["tessal_posix"],
     ["tessal_media"],
-    ["tessal_x11", "tessal_wayland"],
+    ["tessal_x11", "tessal_wayland", "tessal_win32"],
     ["tessal_ui"],
     ["tessal_app_saver", "tessal_app_settings", "tessal_app_preview"],
-    ["tessal_displaymode", "tessal"],
+    ["tessal_displaymode", "tessal", "Tessal"],
     ["tessal-mode"],
 ]
 RANK = {t: i for i, layer in enumerate(LAYERS) for t in layer}
@@ -78,11 +79,9 @@ OS_FREE = {"tessal_platform", "tessal_core"}
 # interface (take a file off once it no longer does).
 OS_PENDING = {
     "src/core/settings_file.cpp",  # FileExists
-    "src/core/cp932.cpp",  # iconv
-    "src/core/pixel_buffer.cpp",  # huge pages
-    "src/core/worker_pool.cpp",  # thread affinity
-    "src/core/worker_pool.h",
 }
+# The core's few system calls, one file for each system, chosen by CMake.
+OS_SIDE = ("src/core/posix/", "src/core/win32/")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
@@ -158,8 +157,16 @@ def main():
     src = os.path.join(root, "src")
     include_dirs = [src, os.path.join(root, "resources")]
     targets = {}
+    elsewhere = []  # what only the other system's build holds (POSIX or Windows)
+
+    def away(p):
+        return any(p == e or p.startswith(e + os.sep) for e in elsewhere)
+
     with open(os.path.join(build, "target_graph.tsv"), encoding="utf-8") as f:
         for line in f:
+            if line.startswith("#elsewhere\t"):
+                elsewhere = [os.path.join(src, e) for e in line.rstrip("\n").split("\t")[1].split(",") if e]
+                continue
             name, kind, folder, sources, links = line.rstrip("\n").split("\t")
             files = []
             for s in filter(None, sources.split(";")):
@@ -168,7 +175,8 @@ def main():
                     files.append(s)
             if kind != "EXECUTABLE":  # a library holds every header of its folder
                 files += [os.path.join(folder, n) for n in sorted(os.listdir(folder))
-                          if n.endswith(".h") and os.path.join(folder, n) not in files]
+                          if n.endswith(".h") and os.path.join(folder, n) not in files
+                          and not away(os.path.join(folder, n))]
             targets[name] = dict(kind=kind, folder=folder, files=files,
                                  links=[l for l in links.split(";") if l])
 
@@ -182,7 +190,7 @@ def main():
     for dirpath, _, names in os.walk(src):
         for n in names:
             p = os.path.join(dirpath, n)
-            if n.endswith((".cpp", ".h")) and p not in owner:
+            if n.endswith((".cpp", ".h")) and p not in owner and not away(p):
                 errors.append(f"{os.path.relpath(p, root)}: belongs to no target")
 
     def rel(p):
@@ -218,7 +226,7 @@ def main():
                                       f"does not link")
                     continue
                 if OS_HEADER.search(header) and name in OS_FREE:
-                    if rel(f) not in OS_PENDING:
+                    if rel(f) not in OS_PENDING and not rel(f).startswith(OS_SIDE):
                         errors.append(f"{rel(f)}: includes <{header}>, an operating-system header, "
                                       f"in {name}: put the call behind an interface of platform/")
                     continue

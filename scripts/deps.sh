@@ -3,6 +3,7 @@
 #   runtime  what an installed tessal needs (libraries, fonts, translations, URL opener)
 #   build    compilers, CMake and the headers of the runtime's libraries
 #   test     tests, benchmarks and fuzzers: virtual displays, sound server, media tools
+#   windows  the Windows build (mingw-w64 cross compilers) and its tests under Wine
 # and display, the part of the test list that `make run` needs without a display.
 #
 # Usage: scripts/deps.sh [--check | --warn | --list] LIST...
@@ -35,12 +36,20 @@ test=(
   desktop-file-utils shellcheck python3 strace python3-fusepy fuse3
   dbus at-spi2-core python3-pyatspi
 )
+# wine32 is an i386 package: the list adds that architecture to dpkg when it installs.
+# Wine plays MP3 through GStreamer of the program's own width: both widths' plugins.
+windows=(
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest
+  wine wine64 wine32:i386 fonts-ipafont-gothic
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386 gstreamer1.0-libav:i386
+)
 
 mode=install
 case "${1:-}" in
   --check | --warn | --list) mode=${1#--}; shift ;;
 esac
-[[ $# -gt 0 ]] || { echo "usage: scripts/deps.sh [--check | --warn | --list] runtime|build|test|display..." >&2; exit 2; }
+[[ $# -gt 0 ]] || { echo "usage: scripts/deps.sh [--check | --warn | --list] runtime|build|test|display|windows..." >&2; exit 2; }
 
 packages=()
 for list in "$@"; do
@@ -49,7 +58,8 @@ for list in "$@"; do
     build) packages+=("${build[@]}") ;;
     test) packages+=("${test[@]}") ;;
     display) packages+=("${display[@]}") ;;
-    *) echo "scripts/deps.sh: no list \"$list\" (runtime, build, test, display)" >&2; exit 2 ;;
+    windows) packages+=("${windows[@]}") ;;
+    *) echo "scripts/deps.sh: no list \"$list\" (runtime, build, test, display, windows)" >&2; exit 2 ;;
   esac
 done
 
@@ -79,6 +89,9 @@ esac
 if [[ $(id -u) -eq 0 ]]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
   # Another install running beside this one (a second checkout's make) holds dpkg's
   # lock: wait for it rather than fail.
   apt-get -o DPkg::Lock::Timeout=900 update -qq

@@ -5,10 +5,11 @@
 # (scripts/with-rig.sh: either failing to start fails the run with its reason); then
 # the unit and integration tests again built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzzers for a short while, and a packager's plain
-# Release build. The closing line counts test cases, skipped ones apart.
+# Release build, and the Windows build with its tests under Wine (on a display and sound
+# server of its own). The closing line counts test cases, skipped ones apart.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh runtime build test
+scripts/deps.sh runtime build test windows
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
@@ -75,6 +76,14 @@ echo "== Release build"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DTESSAL_BENCH=OFF >/dev/null
 cmake --build build-release -j"$jobs"
+
+echo "== Windows build and its tests under Wine"
+started=$SECONDS
+scripts/with-rig.sh scripts/test_windows.sh "$logs"
+for part in build-windows:windows-64.log build-windows-32:windows-32.log build:wine-e2e.log; do
+  counts+=("$(scripts/test_counts.py "${part%%:*}/test-results" "$logs/${part#*:}")")
+done
+echo "(Windows part: $((SECONDS - started)) s)"
 
 echo "(${main_cases#tests: } in the main build; $asan_passed passed and $asan_skipped skipped" \
   "again under the sanitizers; $fuzzed fuzzers)"

@@ -42,7 +42,7 @@ void FrameStats::FramePresented() {
 
 bool FrameStats::Write(const ComposeStats* compose) const {
   if (!On()) return false;
-  std::FILE* f = std::fopen(path_.c_str(), "w");
+  std::FILE* f = std::fopen(path_.c_str(), "wb");  // the same bytes on Windows: no CR before each LF
   if (!f) return false;
   std::fprintf(f,
                "photograph_shown %.6f\nfirst_frame %.6f\nlast_frame %.6f\nframes %lld\n"

@@ -1,29 +1,15 @@
 #include "core/pixel_buffer.h"
 
-#include <sys/mman.h>
-
-#include <cstdlib>
 #include <limits>
-#include <new>
+
+#include "core/pixel_memory.h"
 
 namespace tessal {
-
-namespace {
-constexpr size_t kLargePage = size_t{2} << 20;
-}
 
 PixelBuffer::PixelBuffer(size_t count) {
   if (count == 0 || count > std::numeric_limits<size_t>::max() / 8) return;
   const size_t bytes = count * sizeof(uint32_t);
-  void* memory = nullptr;
-  if (bytes >= kLargePage) {
-    const size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-    memory = std::aligned_alloc(kLargePage, rounded);
-    // Only a hint: without it, or where the kernel says no, the pages are the usual ones.
-    if (memory) (void)madvise(memory, rounded, MADV_HUGEPAGE);
-  } else {
-    memory = std::malloc(bytes);
-  }
+  void* memory = AllocatePixelMemory(bytes);
   if (!memory) return;
   pixels_ = static_cast<uint32_t*>(memory);
   count_ = count;
@@ -47,6 +33,6 @@ uint32_t* PixelBuffer::Release() {
   return p;
 }
 
-void PixelBuffer::Free(void* pixels) { std::free(pixels); }
+void PixelBuffer::Free(void* pixels) { FreePixelMemory(pixels); }
 
 }  // namespace tessal

@@ -1,23 +1,15 @@
 #include "core/worker_pool.h"
 
-#include <pthread.h>
-
 namespace tessal {
 
-WorkerPool::WorkerPool() {
-  if (sched_getaffinity(0, sizeof allowed_, &allowed_) != 0) CPU_ZERO(&allowed_);
-}
+WorkerPool::WorkerPool() = default;
 
 void WorkerPool::AvoidCaller() {
   // A woken thread is put beside the thread that woke it, which is busy with its own
   // share: the two would then take turns on one processor for the whole frame.
-  const int cpu = sched_getcpu();
-  if (cpu < 0 || cpu == avoided_ || cpu >= CPU_SETSIZE || !CPU_ISSET(cpu, &allowed_)) return;
-  cpu_set_t others = allowed_;
-  CPU_CLR(cpu, &others);
-  if (CPU_COUNT(&others) == 0) return;
-  for (std::thread& t : threads_) pthread_setaffinity_np(t.native_handle(), sizeof others, &others);
-  avoided_ = cpu;
+  const int cpu = ProcessorAffinity::Current();
+  if (cpu < 0 || cpu == avoided_) return;
+  if (affinity_.KeepOff(threads_, cpu)) avoided_ = cpu;
 }
 
 WorkerPool::~WorkerPool() {

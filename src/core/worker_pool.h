@@ -3,14 +3,14 @@
 // the monitors beyond the first are composed on them while the calling thread does its
 // own share. Qt-free.
 
-#include <sched.h>
-
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "core/processor_affinity.h"
 
 namespace tessal {
 
@@ -40,7 +40,7 @@ class WorkerPool {
   size_t round_ = 0;
   size_t pending_ = 0;
   bool quit_ = false;
-  cpu_set_t allowed_{};
+  ProcessorAffinity affinity_;
   int avoided_ = -1;
 };
 

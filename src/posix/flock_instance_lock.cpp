@@ -53,10 +53,19 @@ std::string FlockInstanceLock::PathFor(const char* runtimeDir, const char* wayla
   std::string name = waylandDisplay && *waylandDisplay ? waylandDisplay
                      : x11Display                       ? x11Display
                                                         : "";
-  for (char& c : name)
-    if (c == '/') c = '_';
+  auto flat = [](std::string text) {
+    for (char& c : text)
+      if (c == '/') c = '_';
+    return text;
+  };
   if (runtimeDir && runtimeDir[0] == '/' && Private(runtimeDir))
-    return std::string(runtimeDir) + "/tessal-" + name + ".lock";
+    return std::string(runtimeDir) + "/tessal-" + flat(name) + ".lock";
+  // A Wayland socket name is only unique inside its runtime folder ("wayland-1" in
+  // every session): out here the folder is part of the name, or two sessions of one
+  // user would turn each other's savers away.
+  if (waylandDisplay && *waylandDisplay && name[0] != '/' && runtimeDir && *runtimeDir)
+    name = std::string(runtimeDir) + "/" + name;
+  name = flat(name);
   // In the shared folder only inside a folder of our own, which no other user can fill.
   const std::string folder = tmp + "/tessal-" + std::to_string(::geteuid());
   (void)::mkdir(folder.c_str(), 0700);  // one already there is checked by Open

@@ -550,5 +550,21 @@ TEST(SettingsFile, ReplacingTheFileKeepsItsGroupAndMode) {
   EXPECT_NE(ReadBytes(ini).find(kKind + "= 2"), std::string::npos);
 }
 
+TEST(InstanceLockPlace, TwoWaylandSessionsOfOneUserGetTwoLocksInTheSharedFolder) {
+  Base b;
+  Folder(b / "tmp", 0, 01777);
+  const std::string tmp = b / "tmp";
+  // Runtime folders that are not private send the lock to the shared folder.
+  Folder(b / "run-a", 0, 0755);
+  Folder(b / "run-b", 0, 0755);
+  const std::string a = FlockInstanceLock::PathFor((b / "run-a").c_str(), "wayland-1", nullptr, tmp);
+  const std::string b2 = FlockInstanceLock::PathFor((b / "run-b").c_str(), "wayland-1", nullptr, tmp);
+  EXPECT_NE(a, b2);
+  EXPECT_EQ(a.rfind(tmp, 0), 0u) << a;
+  // One X display is one session on this machine, whatever the runtime folder.
+  EXPECT_EQ(FlockInstanceLock::PathFor((b / "run-a").c_str(), nullptr, ":7", tmp),
+            FlockInstanceLock::PathFor((b / "run-b").c_str(), nullptr, ":7", tmp));
+}
+
 }  // namespace
 }  // namespace tessal::test

@@ -57,6 +57,7 @@ TEST(FrameStats, WritesWallClockTimesWithTrueIntervals) {
   double value;
   while (in >> name >> value)
     if (name == "frame_at") at.push_back(value);
+  in.close();  // Windows neither replaces nor removes a file that is still open
   ASSERT_EQ(at.size(), 2u);
   EXPECT_DOUBLE_EQ(at[0], f["first_frame"]);
   EXPECT_DOUBLE_EQ(at[1], f["last_frame"]);

@@ -1,0 +1,58 @@
+#pragma once
+// Tessal_S on Win32: a topmost popup over the whole virtual screen showing the desktop's
+// photograph, one water on each monitor; a key or a mouse button ends it, motion does not. The frames go to the window with SetDIBitsToDevice.
+
+#include "win32/windows_api.h"
+
+#include <memory>
+
+#include "core/frame_stats.h"
+#include "core/water_set.h"
+#include "core/wave_loop.h"
+#include "core/settings_record.h"
+#include "platform/media_control.h"
+#include "platform/system_parameters.h"
+#include "win32/desktop.h"
+#include "win32/frame_clock.h"
+#include "win32/saver_music.h"
+
+namespace tessal::win32 {
+
+class SaverWindow final : private WaveHost {
+ public:
+  // `saverMode`: started with /s, so the end clears the "a saver runs" flag the start set.
+  // The settings (as LoadSettings left them) and the media must outlive the window.
+  SaverWindow(SystemParameters& system, SettingsRecord& settings, MediaControl& media, bool saverMode);
+  ~SaverWindow() override;
+  SaverWindow(const SaverWindow&) = delete;
+  SaverWindow& operator=(const SaverWindow&) = delete;
+
+  // Photograph, window, waters, then the rings until the end; the exit status.
+  int Run();
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
+  LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+  bool Running() const override { return running_; }
+  void AfterColumn() override { Pump(); }
+  void AfterFrame() override;
+  void Pump();
+  void Present(HDC dc);
+  void KeyDown(int virtualKey);
+  // The orderly end: music stop, the saver flags, then the loop leaves.
+  void EndSaver();
+
+  SystemParameters& system_;
+  SettingsRecord& settings_;
+  SaverMusic music_;
+  bool saverMode_;
+  DesktopArea desktop_;
+  std::unique_ptr<DibPicture> master_, display_;
+  WaterSet waters_;
+  std::unique_ptr<FrameClock> clock_;
+  FrameStats stats_ = FrameStats::FromEnvironment();
+  HWND hwnd_ = nullptr;
+  bool running_ = false;
+};
+
+}  // namespace tessal::win32
