@@ -1,9 +1,6 @@
 #include "win32/saver_window.h"
 
-#include <exception>
-
 #include "core/monitor_layout.h"
-#include "core/numbers.h"
 
 namespace tessal::win32 {
 
@@ -14,14 +11,19 @@ constexpr wchar_t kCaption[] = L"Tessal_Main";
 constexpr UINT kTimer1Ms = 1000;
 constexpr UINT kTimer2Ms = 200;
 
-// One step of a resume-next handler: a step that fails is skipped.
-template <typename F>
-void Step(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
-}
+// The session's view of the window's music.
+class MusicAdapter final : public tessal::SaverMusic {
+ public:
+  explicit MusicAdapter(win32::SaverMusic& music) : music_(music) {}
+  void MusicStart() override { music_.MusicStart(); }
+  bool KeyRule(int virtualKey) override { return music_.KeyRule(virtualKey); }
+  void Timer1Tick() override { music_.Timer1Tick(); }
+  void Timer2Tick() override { music_.Timer2Tick(); }
+  void MusicStop() override { music_.MusicStop(); }
+
+ private:
+  win32::SaverMusic& music_;
+};
 }  // namespace
 
 SaverWindow::SaverWindow(SystemParameters& system, SettingsRecord& settings, MediaControl& media,
@@ -36,7 +38,9 @@ SaverWindow::SaverWindow(SystemParameters& system, SettingsRecord& settings, Med
                else
                  KillTimer(hwnd_, static_cast<UINT_PTR>(n));
              }),
-      saverMode_(saverMode) {}
+      saverMode_(saverMode) {
+  session_.SetMusic(std::make_unique<MusicAdapter>(music_));
+}
 
 SaverWindow::~SaverWindow() {
   if (hwnd_) DestroyWindow(hwnd_);
@@ -64,13 +68,7 @@ int SaverWindow::Run() {
   const DibPicture& master = *master_;
   BlockCopy(display_->Pixels(), 0, 0, desktop_.width, desktop_.height, master.Pixels(), 0, 0);
 
-  WaveValues& v = waters_.Clock().Values();
-  v.DistFactor = 1;
-  v.AngleFactor = kAngleFactor;
-  v.Phase = 0;
-  v.SwellCount = 0;
-  // The hold counts frames: the setting's steps are 500 frames each.
-  if (const auto hold = Mul16(settings_.SwellHold, 500)) settings_.SwellHold = *hold;
+  LoadWaveValues(waters_.Clock(), settings_);
   std::vector<std::unique_ptr<Water>> waters;
   for (const PixelRect& area : CoverLayout(desktop_.monitors, desktop_.width, desktop_.height)) {
     auto water = Water::OfPhotograph(area, master.Pixels());
@@ -90,18 +88,21 @@ int SaverWindow::Run() {
   SetFocus(hwnd_);
   UpdateWindow(hwnd_);
   stats_.PhotographShown();
-  // The music once the photograph is on the screen: a slow device never keeps it uncovered.
-  Step([&] { music_.MusicStart(); });
+  // A key or a button while the window came up has already ended the session.
+  if (running_) {
+    session_.Start();
+    session_.StartMusic();
+  }
   Pump();
 
   if (running_) {
-    waters_.Clock().Settings() = WaveSettings{settings_.PhaseStep, settings_.SwellHold, settings_.MaxSwell};
+    waters_.Clock().Settings() = RunningWaveSettings(settings_);
     clock_ = std::make_unique<FrameClock>(RefreshRate());
     waters_.CountStats(stats_.On());
     waters_.Run(*this);
   }
   stats_.Write(&waters_.Stats());
-  return 0;
+  return status_;
 }
 
 void SaverWindow::AfterFrame() {
@@ -131,19 +132,9 @@ void SaverWindow::Present(HDC dc) {
                     static_cast<UINT>(p.height), p.pixels, &display.Info(), DIB_RGB_COLORS);
 }
 
-void SaverWindow::KeyDown(int virtualKey) {
-  bool taken = false;
-  Step([&] { taken = music_.KeyRule(virtualKey); });
-  if (!taken) EndSaver();
-}
-
-void SaverWindow::EndSaver() {
-  if (!running_) return;
+void SaverWindow::EndProcess(int status) {
+  status_ = status;
   running_ = false;
-  Step([&] { music_.MusicStop(); });
-  // Resume-next: a flag Windows refuses does not keep the saver on the screen.
-  if (saverMode_) system_.SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, 0, nullptr, 0);
-  system_.SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 1, nullptr, 0);
 }
 
 LRESULT CALLBACK SaverWindow::Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
@@ -160,17 +151,21 @@ LRESULT SaverWindow::Handle(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      KeyDown(static_cast<int>(w));
+      session_.KeyDown(static_cast<int>(w));
       return 0;
     case WM_TIMER:
-      if (w == 1) Step([&] { music_.Timer1Tick(); });
-      if (w == 2) Step([&] { music_.Timer2Tick(); });
+      // Resume-next: a watcher that fails does not escape the window procedure.
+      if (w == 1) Step([&] { session_.Timer1Tick(); });
+      if (w == 2) Step([&] { session_.Timer2Tick(); });
+      return 0;
+    case WM_MOUSEMOVE:
+      session_.PointerMoved();
       return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_XBUTTONDOWN:
-      EndSaver();
+      session_.ButtonDown();
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/frame_stats.h"
+#include "core/saver_session.h"
 #include "core/water_set.h"
 #include "core/wave_loop.h"
 #include "core/settings_record.h"
@@ -18,7 +19,7 @@
 
 namespace tessal::win32 {
 
-class SaverWindow final : private WaveHost {
+class SaverWindow final : private WaveHost, private SaverHost {
  public:
   // `saverMode`: started with /s, so the end clears the "a saver runs" flag the start set.
   // The settings (as LoadSettings left them) and the media must outlive the window.
@@ -38,9 +39,8 @@ class SaverWindow final : private WaveHost {
   void AfterFrame() override;
   void Pump();
   void Present(HDC dc);
-  void KeyDown(int virtualKey);
-  // The orderly end: music stop, the saver flags, then the loop leaves.
-  void EndSaver();
+  // The session's end: the loop leaves and Run() returns, so the process ends at once.
+  void EndProcess(int status) override;
 
   SystemParameters& system_;
   SettingsRecord& settings_;
@@ -53,6 +53,9 @@ class SaverWindow final : private WaveHost {
   FrameStats stats_ = FrameStats::FromEnvironment();
   HWND hwnd_ = nullptr;
   bool running_ = false;
+  int status_ = 0;
+  // Last: its music adapter refers to music_.
+  SaverSession session_{*this, SaverEnding{&system_, saverMode_}};
 };
 
 }  // namespace tessal::win32
