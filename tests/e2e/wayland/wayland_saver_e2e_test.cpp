@@ -140,7 +140,7 @@ TEST_F(WaylandSaverE2E, AButtonEndsItAndWithoutArgumentsTooAndTheArrowsEndItWith
     HeadlessSway sway(QSize(640, 480), CoordinateImage(640, 480));
     ASSERT_TRUE(sway.Ok());
     auto saver = sway.Start(copy_.Exe(), c.args);
-    WaitForSaver(sway, *saver, CoordinateImage(640, 480));
+    ASSERT_NO_FATAL_FAILURE(WaitForSaver(sway, *saver, CoordinateImage(640, 480)));
     if (c.pointer.isEmpty())
       ASSERT_EQ(sway.Type({"-k", "Left"}), 0);
     else
@@ -165,7 +165,7 @@ TEST_F(WaylandSaverE2E, ATurnedOrMirroredOutputShowsItsPhotographTheWayTheUserSe
     const QImage seen = quarter ? CoordinateImage(480, 640) : CoordinateImage(640, 480);
     ASSERT_TRUE(sway.SetWallpaper("HEADLESS-1", seen));
     auto saver = sway.Start(copy_.Exe(), {"/s"});
-    WaitForSaver(sway, *saver, seen);
+    ASSERT_NO_FATAL_FAILURE(WaitForSaver(sway, *saver, seen));
     const QImage shot = WaitForMovement(sway, "HEADLESS-1", seen);
     EXPECT_LT(SameFraction(shot, seen), 0.95);
     EXPECT_GT(NearSource(shot, 2), 0.99);
@@ -183,7 +183,7 @@ TEST_F(WaylandSaverE2E, WithCdMusicTheArrowsAreTakenAndOtherKeysEndIt) {
   HeadlessSway sway(QSize(640, 480), CoordinateImage(640, 480));
   ASSERT_TRUE(sway.Ok());
   auto saver = sway.Start(copy_.Exe(), {"/s"});
-  WaitForSaver(sway, *saver, CoordinateImage(640, 480));
+  ASSERT_NO_FATAL_FAILURE(WaitForSaver(sway, *saver, CoordinateImage(640, 480)));
   ASSERT_EQ(sway.Type({"-k", "Left", "-k", "Right", "-k", "Right"}), 0);
   EXPECT_FALSE(saver->WaitForExit(1000)) << "an arrow key ended the saver";
   ASSERT_EQ(sway.Type({"-k", "Up"}), 0);
@@ -299,7 +299,7 @@ TEST_F(WaylandSaverE2E, OneSaverAtATime) {
   HeadlessSway sway(QSize(640, 480), CoordinateImage(640, 480));
   ASSERT_TRUE(sway.Ok());
   auto first = sway.Start(copy_.Exe(), {"/s"});
-  WaitForSaver(sway, *first, CoordinateImage(640, 480));
+  ASSERT_NO_FATAL_FAILURE(WaitForSaver(sway, *first, CoordinateImage(640, 480)));
   for (const QStringList& args : {QStringList{"/s"}, QStringList{}}) {
     auto again = sway.Start(copy_.Exe(), args);
     EXPECT_TRUE(again->WaitForExit(5000));
