@@ -24,6 +24,7 @@
 #include "x11/saver_flags.h"
 #include "x11/window_finder.h"
 #include "app/saver/saver_music.h"
+#include "core/saver_session.h"
 #include "core/settings_file.h"
 
 namespace tessal {
@@ -33,6 +34,13 @@ namespace {
 void Fail(const std::string& message) {
   std::fprintf(stderr, "tessal-mode: %s\n", message.c_str());
 }
+
+// The daemon owns the window, the input and the saver flags: the session's end is the
+// music stop alone, after the frame loop has left; the process ends by returning.
+class LoopHost final : public SaverHost {
+ public:
+  void EndProcess(int) override {}
+};
 
 }  // namespace
 
@@ -103,10 +111,14 @@ int RunDisplayMode(int argc, char** argv) {
                                            canvas->FrameMemory(canvas->Size()),
                                            canvas->Monitors());
 
+  LoopHost host;
+  SaverSession session(host, SaverEnding{});
   ModeTimers timers;
-  std::unique_ptr<SaverMusic> music = MakeSaverMusic(b, timers);
-  timers.OnTicks([&] { music->Timer1Tick(); }, [&] { music->Timer2Tick(); });
-  music->MusicStart();
+  session.SetMusic(MakeSaverMusic(b, timers));
+  timers.OnTicks([&] { session.Timer1Tick(); }, [&] { session.Timer2Tick(); });
+  // The photograph was taken before anything of ours was drawn: the music starts now.
+  session.Start();
+  session.StartMusic();
 
   EventPump pump;
   FramePacer pacer(options->fps ? *options->fps
@@ -126,7 +138,7 @@ int RunDisplayMode(int argc, char** argv) {
     pacer.WaitForNextFrame(pump, keepGoing);
   }
 
-  music->MusicStop();
+  session.EndSaver();
   return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/numbers.h"
+#include "core/saver_session.h"
 
 namespace tessal {
 
@@ -76,7 +76,7 @@ WaveSettings WaveSettingsFrom(int16_t maxSwell, int16_t phaseStep, int16_t swell
   WaveSettings s;
   s.MaxSwell = maxSwell;
   s.PhaseStep = phaseStep;
-  s.SwellHold = Mul16(swellHold, 500).value_or(swellHold);
+  s.SwellHold = HeldSwell(swellHold);
   return s;
 }
 

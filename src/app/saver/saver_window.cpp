@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "app/saver/landscape_pixels.h"
-#include "app/saver/saver_ending.h"
 #include "core/numbers.h"
 #include "ui/virtual_keys.h"
 #include "platform/system_parameters.h"
@@ -48,7 +47,9 @@ TessalS::TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFa
       keyPreview_(*this, [this](const QKeyEvent& e) {
         KeyDown(VirtualKeyFromQt(e.key(), e.modifiers()));
         return true;
-      }) {
+      }),
+      session_(*this, SaverEnding{&b.Platform().system,
+                                  TessalB::ModeLetter(b.Platform().process.ArgumentText()) == "S"}) {
   setWindowTitle(QString::fromUtf8(kSaverCaption));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
@@ -66,15 +67,16 @@ TessalS::TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFa
     if (!isVisible()) return;
     stats_.PhotographShown();
     // Right after this paint has gone out, not inside it.
-    if (!music_.Started()) QTimer::singleShot(0, this, [this] { StartMusicOnce(); });
+    if (!session_.MusicStarted())
+      QTimer::singleShot(0, this, [this] { session_.StartMusic(); });
   };
-  Timer1.onTick = [this] { music_.Timer1Tick(); };
-  Timer2.onTick = [this] { music_.Timer2Tick(); };
+  Timer1.onTick = [this] { session_.Timer1Tick(); };
+  Timer2.onTick = [this] { session_.Timer2Tick(); };
   Timer3.onTick = [this] { WaveLoop(); };
   grabTick_.setInterval(kGrabTickMs);
   QObject::connect(&grabTick_, &QTimer::timeout, this,
                    [this] { b_.Platform().system.KeepSaverGrab(); });
-  if (music) music_.Set(music(b_, *this));
+  if (music) session_.SetMusic(music(b_, *this));
 }
 
 TessalS::~TessalS() = default;
@@ -97,7 +99,7 @@ void TessalS::Load() {
   twipsPerPixelX_ = TwipsPerPixel(screen_.LogicalDpiX(), ratio);
   twipsPerPixelY_ = TwipsPerPixel(screen_.LogicalDpiY(), ratio);
 
-  // The load runs resume-next (Step, saver_ending.h): a step that fails is skipped and
+  // The load runs resume-next (Step, core/saver_session.h): a step that fails is skipped and
   // the rest still cover the screen. Sizes come first, since the surfaces, the
   // photograph and the waters are all made at the screen's pixel size; the window is
   // shown only once the photograph is on it, and the music starts last of all.
@@ -140,18 +142,10 @@ void TessalS::Load() {
   // The wave values (one clock for every monitor), the swell's hold in frames (the
   // setting times 500), and a water with its own distance table on each monitor: all
   // before the window shows, so the first tick has something to draw.
-  WaveValues& v = waters_.Clock().Values();
-  v.DistFactor = 1;
-  v.AngleFactor = kAngleFactor;
-  v.Phase = 0;
-  v.SwellCount = 0;
-  Step([&] {
-    SettingsRecord& s = b_.Settings();
-    if (const auto hold = Mul16(s.SwellHold, 500)) s.SwellHold = *hold;
-  });
+  Step([&] { LoadWaveValues(waters_.Clock(), b_.Settings()); });
   Step([&] { LayOutWaters(true); });
-  Running_ = true;
-  // The music waits until the photograph is on the screen (StartMusicOnce): a
+  session_.Start();
+  // The music waits until the photograph is on the screen (the session's StartMusic): a
   // sound server or a CD drive that is slow to answer must never keep the screen
   // uncovered.
   // Shown, not modal; the geometry is set first (without a window manager a
@@ -182,31 +176,13 @@ void TessalS::Load() {
   // mapped during the load ends above it.
   Step([&] { raise(); });
   // Should no paint come (a window that stays covered), the music starts all the same.
-  QTimer::singleShot(kMusicAtLatest, this, [this] { StartMusicOnce(); });
+  QTimer::singleShot(kMusicAtLatest, this, [this] { session_.StartMusic(); });
 }
 
-void TessalS::StartMusicOnce() {
-  if (Running_) music_.StartOnce();
-}
-
-void TessalS::KeyDown(int virtualKey) {
-  if (music_.TakesKey(virtualKey)) return;
-  EndSaver();
-}
-
-void TessalS::MouseDown() { EndSaver(); }
-
-void TessalS::EndSaver() {
-  EndSaverSteps(b_, music_.ToStop());
-  Running_ = false;
-  Unload();
-  b_.Platform().process.EndNow(0);  // only if the unload has not ended it
-}
-
-void TessalS::Unload() {
+void TessalS::EndProcess(int status) {
   if (focusReturn_) focusReturn_->GiveBack(static_cast<uint32_t>(winId()));
   stats_.Write(&waters_.Stats());
-  b_.Platform().process.EndNow(0);
+  b_.Platform().process.EndNow(status);
 }
 
 void TessalS::mousePressEvent(QMouseEvent* event) {
@@ -279,7 +255,7 @@ void TessalS::WaveLoop() {
   Timer3.SetEnabled(false);
   if (waters_.Waters().empty()) return;
   const SettingsRecord& s = b_.Settings();
-  waters_.Clock().Settings() = WaveSettings{s.PhaseStep, s.SwellHold, s.MaxSwell};
+  waters_.Clock().Settings() = RunningWaveSettings(s);
   pacer_ = std::make_unique<FramePacer>(screen_.RefreshRate());
   waters_.CountStats(stats_.On());
   waters_.SetFrame(Display->Pixels());
@@ -291,13 +267,13 @@ void TessalS::AfterColumn() { pump_.DoEvents(); }
 void TessalS::AfterFrame() {
   // The composed frame waits for its refresh slot (events are handled meanwhile), goes
   // on the screen whole, and then every pending event is handled.
-  if (pacer_) pacer_->WaitForNextFrame(pump_, [this] { return Running_; });
-  if (!Running_) return;
+  if (pacer_) pacer_->WaitForNextFrame(pump_, [this] { return Running(); });
+  if (!Running()) return;
   Display->Refresh();
   stats_.FramePresented();
   pump_.DoEvents();
   // Between frames nothing is being drawn: the place to follow a new monitor layout.
-  if (Running_ && screen_.MonitorsChanged()) Step([&] { Relayout(); });
+  if (Running() && screen_.MonitorsChanged()) Step([&] { Relayout(); });
 }
 
 }  // namespace tessal

@@ -16,7 +16,8 @@
 #include "ui/key_preview.h"
 #include "ui/picture_surface.h"
 #include "core/frame_stats.h"
-#include "app/saver/saver_ending.h"
+#include "core/saver_session.h"
+#include "app/saver/saver_music.h"
 #include "app/saver/saver_screen.h"
 #include "core/water_set.h"
 #include "core/wave_loop.h"
@@ -27,7 +28,7 @@ class TessalB;
 class X11FocusReturn;
 class X11WindowGone;
 
-class TessalS final : public QWidget, public SaverTimers, private WaveHost {
+class TessalS final : public QWidget, public SaverTimers, private WaveHost, private SaverHost {
   Q_OBJECT
  public:
   using MusicFactory = std::function<std::unique_ptr<SaverMusic>(TessalB&, SaverTimers&)>;
@@ -42,13 +43,13 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   // been painted on the screen.
   void Load();
 
-  // Handlers.
-  void KeyDown(int virtualKey);
-  void MouseDown();
+  // Handlers: the session's rules.
+  void KeyDown(int virtualKey) { session_.KeyDown(virtualKey); }
+  void MouseDown() { session_.ButtonDown(); }
   // The only orderly end: music stop, the saver flags, then the unload.
-  void EndSaver();
+  void EndSaver() { session_.EndSaver(); }
   // The Unload handler: ends the process at once.
-  void Unload();
+  void Unload() { EndProcess(0); }
 
   // SaverTimers (Timer1, Timer2).
   void SetTimer1Enabled(bool on) override { Timer1.SetEnabled(on); }
@@ -58,7 +59,7 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   // Window values, readable for tests and the benchmark script.
   int32_t ScreenW() const { return ScreenW_; }
   int32_t ScreenH() const { return ScreenH_; }
-  bool Running() const override { return Running_; }
+  bool Running() const override { return session_.Running(); }
   // The primary monitor's wave (null before the load).
   const WaveAnimation* Wave() const;
   const WaterSet& Waters() const { return waters_; }
@@ -74,7 +75,8 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void StartMusicOnce();  // the music start, once the photograph is on the screen
+  // SaverHost: the focus given back, the statistics, then the process end.
+  void EndProcess(int status) override;
   void WaveLoop();  // Timer3's tick
   void AfterColumn() override;
   void AfterFrame() override;
@@ -97,7 +99,7 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   FormTimer Timer2{200};
   FormTimer Timer3{1};
   KeyPreview keyPreview_;
-  SaverMusicRun music_;
+  SaverSession session_;
   WaterSet waters_;
   std::unique_ptr<FramePacer> pacer_;
   std::unique_ptr<X11WindowGone> windowGone_;
@@ -107,7 +109,6 @@ class TessalS final : public QWidget, public SaverTimers, private WaveHost {
   int32_t ScreenH_ = 0;
   int twipsPerPixelX_ = 15;
   int twipsPerPixelY_ = 15;
-  bool Running_ = false;
   FrameStats stats_ = FrameStats::FromEnvironment();
 };
 

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "app/saver/landscape_pixels.h"
-#include "app/saver/saver_ending.h"
-#include "core/numbers.h"
 #include "core/settings_file.h"
 #include "wayland/screen_copy.h"
 
@@ -16,7 +14,9 @@ namespace tessal {
 
 WaylandSaver::WaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connection,
                            bool hidePointer, const MusicFactory& music)
-    : b_(b), connection_(std::move(connection)), hidePointer_(hidePointer) {
+    : b_(b), connection_(std::move(connection)), hidePointer_(hidePointer),
+      session_(*this, SaverEnding{&b.Platform().system,
+                                  TessalB::ModeLetter(b.Platform().process.ArgumentText()) == "S"}) {
   for (WaylandSeat& seat : connection_->Seats()) SeatChanged(seat);
   connection_->onSeatCapabilities = [this](WaylandSeat& seat) { SeatChanged(seat); };
   connection_->onSeatRemoved = [this](WaylandSeat& seat) { RemoveSeat(seat); };
@@ -24,9 +24,9 @@ WaylandSaver::WaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connec
   keyboardWait_.setSingleShot(true);
   keyboardWait_.setInterval(1500);
   connect(&keyboardWait_, &QTimer::timeout, this, [this] { KeyboardHeldTooLong(); });
-  Timer1.onTick = [this] { music_.Timer1Tick(); };
-  Timer2.onTick = [this] { music_.Timer2Tick(); };
-  if (music) music_.Set(music(b_, *this));
+  Timer1.onTick = [this] { session_.Timer1Tick(); };
+  Timer2.onTick = [this] { session_.Timer2Tick(); };
+  if (music) session_.SetMusic(music(b_, *this));
 }
 
 WaylandSaver::~WaylandSaver() = default;
@@ -45,18 +45,10 @@ void WaylandSaver::Load() {
 
   // The wave values of the load (one clock for every output), the doubled-up hold, and
   // those the loop sets as it starts.
-  WaveValues& v = clock_.clock.Values();
-  v.DistFactor = 1;
-  v.AngleFactor = kAngleFactor;
-  v.Phase = 0;
-  v.SwellCount = 0;
-  Step([&] {
-    SettingsRecord& s = b_.Settings();
-    if (const auto hold = Mul16(s.SwellHold, 500)) s.SwellHold = *hold;
-  });
-  const SettingsRecord& s = b_.Settings();
-  clock_.clock.Settings() = WaveSettings{s.PhaseStep, s.SwellHold, s.MaxSwell};
+  Step([&] { LoadWaveValues(clock_.clock, b_.Settings()); });
+  clock_.clock.Settings() = RunningWaveSettings(b_.Settings());
   clock_.clock.Start();
+  session_.Start();
 
   // One covering surface per output; each builds its table and shows its photograph
   // at its first configure, which the round trip brings.
@@ -67,7 +59,7 @@ void WaylandSaver::Load() {
 
   // The music starts once a photograph is on the screen (a sound server or a CD drive
   // slow to answer must never keep the screen uncovered), or now with nothing to cover.
-  if (waters_.empty()) music_.StartOnce();
+  if (waters_.empty()) session_.StartMusic();
 
   notifier_ = new QSocketNotifier(connection_->Fd(), QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
@@ -124,17 +116,9 @@ void WaylandSaver::RemoveWater(const WaylandOutput* output) {
   waters_.remove_if([&](const auto& w) { return &w->Output() == output; });
 }
 
-void WaylandSaver::KeyDown(int virtualKey) {
-  if (music_.TakesKey(virtualKey)) return;
-  EndSaver();
-}
-
-void WaylandSaver::MouseDown() { EndSaver(); }
-
-void WaylandSaver::EndSaver() {
-  EndSaverSteps(b_, music_.ToStop());
+void WaylandSaver::EndProcess(int status) {
   stats_.Write();
-  b_.Platform().process.EndNow(0);
+  b_.Platform().process.EndNow(status);
 }
 
 bool WaylandSaver::KeyboardHeldElsewhere() const {
@@ -152,7 +136,7 @@ void WaylandSaver::CheckKeyboard() {
     keyboardWait_.stop();
     for (const auto& [seat, input] : inputs_) hadKeyboard_ = hadKeyboard_ || input->KeyboardFocused();
     // Without a keyboard anywhere there is nothing to wait for.
-    if (photographShown_) music_.StartOnce();
+    if (photographShown_) session_.StartMusic();
     return;
   }
   if (photographShown_ && !keyboardWait_.isActive()) keyboardWait_.start();
@@ -162,12 +146,11 @@ void WaylandSaver::KeyboardHeldTooLong() {
   if (!KeyboardHeldElsewhere()) return;
   if (!hadKeyboard_) {
     // Started over a lock screen: what it photographed is the lock, and no key could end it.
-    EndSaverSteps(b_, music_.ToStop());
     std::fputs("tessal: another program holds the keyboard (a lock screen?); the saver does not "
                "start\n",
                stderr);
-    stats_.Write();
-    b_.Platform().process.EndNow(1);
+    session_.EndSaver(1);
+    return;
   }
   // A lock screen came over the saver: what shows after unlocking is the desktop.
   EndSaver();

@@ -12,7 +12,8 @@
 
 #include "ui/form_timer.h"
 #include "core/frame_stats.h"
-#include "app/saver/saver_ending.h"
+#include "app/saver/saver_music.h"
+#include "core/saver_session.h"
 #include "wayland/output_water.h"
 #include "wayland/wayland_connection.h"
 #include "wayland/wayland_input.h"
@@ -23,7 +24,7 @@ namespace tessal {
 
 class TessalB;
 
-class WaylandSaver final : public QObject, public SaverTimers {
+class WaylandSaver final : public QObject, public SaverTimers, private SaverHost {
   Q_OBJECT
  public:
   using MusicFactory = std::function<std::unique_ptr<SaverMusic>(TessalB&, SaverTimers&)>;
@@ -37,15 +38,18 @@ class WaylandSaver final : public QObject, public SaverTimers {
   // start; the waves then run from the compositor's frame callbacks in the event loop.
   void Load();
 
-  void KeyDown(int virtualKey);
-  void MouseDown();
-  void EndSaver();
+  // Handlers: the session's rules.
+  void KeyDown(int virtualKey) { session_.KeyDown(virtualKey); }
+  void MouseDown() { session_.ButtonDown(); }
+  void EndSaver() { session_.EndSaver(); }
 
   void SetTimer1Enabled(bool on) override { Timer1.SetEnabled(on); }
   void SetTimer2Enabled(bool on) override { Timer2.SetEnabled(on); }
   bool Timer2Enabled() const override { return Timer2.Enabled(); }
 
  private:
+  // SaverHost: the statistics, then the process end.
+  void EndProcess(int status) override;
   void AddWater(WaylandOutput& output, std::optional<PixelImage> photo);
   // A seat's keyboard and pointer, taken up (or put down) as its capabilities change.
   void SeatChanged(WaylandSeat& seat);
@@ -70,7 +74,7 @@ class WaylandSaver final : public QObject, public SaverTimers {
   OutputClock clock_;
   FormTimer Timer1{1000};
   FormTimer Timer2{200};
-  SaverMusicRun music_;
+  SaverSession session_;
   QSocketNotifier* notifier_ = nullptr;
   bool photographShown_ = false;
   bool hadKeyboard_ = false;  // its focus was on a surface of ours at some time

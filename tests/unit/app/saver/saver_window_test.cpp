@@ -16,6 +16,7 @@
 #include "doubles/fake_cursor.h"
 #include "doubles/fake_process.h"
 #include "doubles/fake_profile.h"
+#include "doubles/fake_saver_music.h"
 #include "doubles/fake_system_parameters.h"
 #include "doubles/fake_window_finder.h"
 #include "doubles/log.h"
@@ -31,22 +32,7 @@ using test::FakeSystem;
 using test::FakeWindows;
 using test::Log;
 
-class FakeMusic : public SaverMusic {
- public:
-  FakeMusic(Log& log, std::vector<int> taken) : log_(log), taken_(std::move(taken)) {}
-  void MusicStart() override { log_.push_back("MusicStart"); }
-  bool KeyRule(int vk) override {
-    log_.push_back("KeyRule " + std::to_string(vk));
-    return std::find(taken_.begin(), taken_.end(), vk) != taken_.end();
-  }
-  void Timer1Tick() override { log_.push_back("Timer1Tick"); }
-  void Timer2Tick() override { log_.push_back("Timer2Tick"); }
-  void MusicStop() override { log_.push_back("MusicStop"); }
-
- private:
-  Log& log_;
-  std::vector<int> taken_;
-};
+using FakeMusic = test::FakeSaverMusic;
 
 class FakeScreen : public SaverScreen {
  public:
