@@ -1,5 +1,6 @@
 #include "ui/accessible_controls.h"
 
+#include <QtCore/QMetaObject>
 #include <QtGui/QAccessible>
 #include <QtWidgets/QAccessibleWidget>
 #include <QtWidgets/QComboBox>
@@ -12,6 +13,14 @@
 namespace tessal {
 
 namespace {
+
+// An action asked for over the accessibility bus is answered before it is done, as the
+// toolkit's own buttons do: a press that closes the program or opens a modal window
+// would otherwise leave the caller without its reply.
+template <typename Widget>
+void PressLater(Widget* w) {
+  QMetaObject::invokeMethod(w, [w] { w->Press(); }, Qt::QueuedConnection);
+}
 
 class CommandAccessible final : public QAccessibleWidget {
  public:
@@ -38,7 +47,7 @@ class CommandAccessible final : public QAccessibleWidget {
   }
   void doAction(const QString& action) override {
     if (action == pressAction()) {
-      Button()->Press();
+      PressLater(Button());
       return;
     }
     QAccessibleWidget::doAction(action);
@@ -86,7 +95,7 @@ class FocusLabelAccessible final : public QAccessibleWidget {
   }
   void doAction(const QString& action) override {
     if (action == pressAction() && Label()->Role() != FocusLabel::Kind::Plain) {
-      Label()->Press();
+      PressLater(Label());
       return;
     }
     QAccessibleWidget::doAction(action);

@@ -72,6 +72,19 @@ QImage WaitForMovement(const HeadlessSway& sway, const QString& output, const QI
   return ShotUntil(sway, output, [&](const QImage& s) { return SameFraction(s, still) <= 0.95; });
 }
 
+// The saver up and moving: a saver that ended on its own is said so (with what it said),
+// not blamed on the key a case sends next.
+void WaitForSaver(const HeadlessSway& sway, Child& saver, const QImage& still) {
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return !saver.Running() ||
+               SameFraction(sway.Grim().convertToFormat(QImage::Format_RGB32), still) <= 0.95;
+      },
+      15000))
+      << "the waves never moved";
+  ASSERT_TRUE(saver.Running()) << "the saver ended by itself: " << saver.StdErr().toStdString();
+}
+
 int VirtualPointer(const HeadlessSway& sway, const QStringList& steps) {
   auto p = sway.Start(qEnvironmentVariable("TESSAL_VIRTUAL_POINTER"), steps);
   return p->WaitForExit(10000) ? p->ExitCode() : -1;
@@ -127,8 +140,7 @@ TEST_F(WaylandSaverE2E, AButtonEndsItAndWithoutArgumentsTooAndTheArrowsEndItWith
     HeadlessSway sway(QSize(640, 480), CoordinateImage(640, 480));
     ASSERT_TRUE(sway.Ok());
     auto saver = sway.Start(copy_.Exe(), c.args);
-    WaitForMovement(sway, "HEADLESS-1", CoordinateImage(640, 480));
-    ASSERT_TRUE(saver->Running());
+    ASSERT_NO_FATAL_FAILURE(WaitForSaver(sway, *saver, CoordinateImage(640, 480)));
     if (c.pointer.isEmpty())
       ASSERT_EQ(sway.Type({"-k", "Left"}), 0);
     else
@@ -153,6 +165,7 @@ TEST_F(WaylandSaverE2E, ATurnedOrMirroredOutputShowsItsPhotographTheWayTheUserSe
     const QImage seen = quarter ? CoordinateImage(480, 640) : CoordinateImage(640, 480);
     ASSERT_TRUE(sway.SetWallpaper("HEADLESS-1", seen));
     auto saver = sway.Start(copy_.Exe(), {"/s"});
+    ASSERT_NO_FATAL_FAILURE(WaitForSaver(sway, *saver, seen));
     const QImage shot = WaitForMovement(sway, "HEADLESS-1", seen);
     EXPECT_LT(SameFraction(shot, seen), 0.95);
     EXPECT_GT(NearSource(shot, 2), 0.99);
@@ -170,7 +183,7 @@ TEST_F(WaylandSaverE2E, WithCdMusicTheArrowsAreTakenAndOtherKeysEndIt) {
   HeadlessSway sway(QSize(640, 480), CoordinateImage(640, 480));
   ASSERT_TRUE(sway.Ok());
   auto saver = sway.Start(copy_.Exe(), {"/s"});
-  WaitForMovement(sway, "HEADLESS-1", CoordinateImage(640, 480));
+  ASSERT_NO_FATAL_FAILURE(WaitForSaver(sway, *saver, CoordinateImage(640, 480)));
   ASSERT_EQ(sway.Type({"-k", "Left", "-k", "Right", "-k", "Right"}), 0);
   EXPECT_FALSE(saver->WaitForExit(1000)) << "an arrow key ended the saver";
   ASSERT_EQ(sway.Type({"-k", "Up"}), 0);
@@ -286,7 +299,7 @@ TEST_F(WaylandSaverE2E, OneSaverAtATime) {
   HeadlessSway sway(QSize(640, 480), CoordinateImage(640, 480));
   ASSERT_TRUE(sway.Ok());
   auto first = sway.Start(copy_.Exe(), {"/s"});
-  WaitForMovement(sway, "HEADLESS-1", CoordinateImage(640, 480));
+  ASSERT_NO_FATAL_FAILURE(WaitForSaver(sway, *first, CoordinateImage(640, 480)));
   for (const QStringList& args : {QStringList{"/s"}, QStringList{}}) {
     auto again = sway.Start(copy_.Exe(), args);
     EXPECT_TRUE(again->WaitForExit(5000));

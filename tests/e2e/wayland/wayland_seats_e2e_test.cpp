@@ -56,7 +56,7 @@ TEST_F(WaylandSeatsE2E, AKeyOnASecondSeatEndsTheSaver) {
   ASSERT_EQ(status, 0);
   const QImage before = sway.Grim().convertToFormat(QImage::Format_RGB32);
   auto saver = sway.Start(copy_.Exe(), {"/s"});
-  WaitForSaver(sway, *saver, before);
+  ASSERT_NO_FATAL_FAILURE(WaitForSaver(sway, *saver, before));
 
   // wtype's keyboard waits 3 s before its key; it joins one seat (the newest, here),
   // and is moved onto seat1 where it did not.
@@ -87,7 +87,7 @@ TEST_F(WaylandSeatsE2E, TheCompositorsKeyBindingsAreHeldBackWhileTheSaverRuns) {
   ASSERT_TRUE(sway.Ok());
   const QImage before = sway.Grim().convertToFormat(QImage::Format_RGB32);
   auto saver = sway.Start(copy_.Exe(), {"/s"});
-  WaitForSaver(sway, *saver, before);
+  ASSERT_NO_FATAL_FAILURE(WaitForSaver(sway, *saver, before));
 
   ASSERT_EQ(sway.Type({"u"}), 0);
   EXPECT_TRUE(saver->WaitForExit(5000)) << "the compositor took the key";

@@ -8,6 +8,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def describe(obj, depth, out):
@@ -34,6 +35,14 @@ def is_shown(window):
     out = []
     describe(window, 0, out)
     return any(line.lstrip().startswith("push button\t") for line in out)
+
+
+def is_ready(app):
+    # While the window is being built its objects come and go: one gone is "not yet".
+    try:
+        return app is not None and any(is_shown(app.getChildAtIndex(i)) for i in range(app.childCount))
+    except GLib.GError:
+        return False
 
 
 def press_index(obj):
@@ -64,7 +73,7 @@ def main():
         apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
         app = next((a for a in apps if a is not None and a.name == app_name), None)
         # Ready once a window of it is shown with its controls in it.
-        if app is not None and any(is_shown(app.getChildAtIndex(i)) for i in range(app.childCount)):
+        if is_ready(app):
             break
         if time.monotonic() > deadline:
             print("no application %r on the bus (%s)" % (app_name, [a.name for a in apps if a]), file=sys.stderr)

@@ -165,6 +165,15 @@ TEST_P(SettingsAccessE2E, ActionsOverTheBusChooseAndSave) {
       << Cp932ToUtf8(copy.ReadIni().toStdString());
 }
 
+// A press that opens a modal window is answered at once: the file chooser shows while
+// the caller already has its reply (a reader left waiting fails after the bus's timeout).
+TEST_P(SettingsAccessE2E, APressThatOpensTheFileChooserIsAnsweredFirst) {
+  Open();
+  Tree({QString::fromUtf8("BGMﾌｧｲﾙを選ぶ")});
+  EXPECT_NE(WaitForWindow(QString::fromUtf8("ﾌｧｲﾙを開く"), 20000), 0u) << "no file chooser";
+  EXPECT_TRUE(dialog->Running());
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManager, SettingsAccessE2E, ::testing::Bool(),
                          [](const auto& i) { return std::string(i.param ? "Openbox" : "None"); });
 

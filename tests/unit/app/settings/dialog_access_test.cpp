@@ -93,7 +93,8 @@ TEST(DialogAccess, StatesFollowTheDialog) {
   EXPECT_TRUE(state(d.Cmd_Can).focused);
 }
 
-// Each action does what the control's click or key does.
+// Each action does what the control's click or key does, once the call has been
+// answered (a press may close the program or open a modal window).
 TEST(DialogAccess, ActionsPressSelectAndOpen) {
   DialogFixture f;
   TessalP& d = f.Open({30, 5, 1, 0, 0, ""});
@@ -102,13 +103,22 @@ TEST(DialogAccess, ActionsPressSelectAndOpen) {
   for (QWidget* w : {static_cast<QWidget*>(d.Cmd_OK), static_cast<QWidget*>(d.Cmd_BGM),
                      static_cast<QWidget*>(d.lbl_BGM[1]), static_cast<QWidget*>(d.lbl_URL)})
     EXPECT_TRUE(Actions(w).contains(press)) << Of(w).name;
+  // Only the control's own queued call: the dialog's preview loop waits in the queue too.
+  const auto answered = [](QWidget* w) { QCoreApplication::sendPostedEvents(w, QEvent::MetaCall); };
   DoAction(d.lbl_BGM[1], press);
+  EXPECT_EQ(f.Selected(), 0);
+  answered(d.lbl_BGM[1]);
   EXPECT_EQ(f.Selected(), 1);
   DoAction(d.lbl_URL, press);
+  answered(d.lbl_URL);
   EXPECT_EQ(f.shell.calls.size(), 1u);
   DoAction(d.Cmd_BGM, press);
+  EXPECT_TRUE(f.files.requests.empty());
+  answered(d.Cmd_BGM);
   EXPECT_EQ(f.files.requests.size(), 1u);
   DoAction(d.Cmd_OK, press);
+  EXPECT_TRUE(d.isVisible());
+  answered(d.Cmd_OK);
   EXPECT_THAT(Writes(f.start.profile),
               ::testing::ElementsAre("最大のうねり= 30", "BGM区分= 1", "BGMﾘﾋﾟｰﾄ= 0", "BGMﾌｧｲﾙ="));
   EXPECT_FALSE(d.isVisible());
