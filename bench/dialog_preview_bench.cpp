@@ -8,8 +8,8 @@
 #include <span>
 
 #include "resources_init.h"
-#include "core/dialog_wave.h"
-#include "core/palette_picture.h"
+#include "core/dialog/dialog_wave.h"
+#include "core/pixels/palette_picture.h"
 
 namespace {
 

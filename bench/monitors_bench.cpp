@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/water_set.h"
+#include "core/wave/water_set.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/wave_loop.h"
+#include "core/wave/wave_loop.h"
 
 namespace {
 

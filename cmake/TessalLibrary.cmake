@@ -1,11 +1,18 @@
 # One static library per source folder; every .cpp/.h in the folder belongs to it,
-# so adding a file needs no edit here. SYSTEM names a subfolder whose files join them (the
+# so adding a file needs no edit here. FOLDERS names sub-folders whose files
+# belong to it too (the core's concepts). SYSTEM names a subfolder whose files join them (the
 # few system calls: posix/ or win32/); EXCLUDE lists file names a build leaves out.
 function(tessal_library name)
-  cmake_parse_arguments(A "" "SYSTEM" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "" "SYSTEM" "DEPS;EXCLUDE;FOLDERS" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY TESSAL_LIBRARIES ${name})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(d ${A_FOLDERS})
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+    list(APPEND srcs ${more})
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
+    list(APPEND hdrs ${more})
+  endforeach()
   if(A_SYSTEM)
     file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${A_SYSTEM}/*.cpp
          ${CMAKE_CURRENT_SOURCE_DIR}/${A_SYSTEM}/*.h)

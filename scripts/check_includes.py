@@ -6,7 +6,8 @@ file of every program target, and fails when
   - a file includes a header of a library its target does not link,
   - a target links a library none of its files include (the links say exactly what is used),
   - an include or a link runs back up (or sideways) against the layer order below,
-  - a file under src/ belongs to no target,
+  - a file under src/ belongs to no target, or a core file sits loose beside the
+    core's sub-folders,
   - the library table of docs/ARCHITECTURE.md says otherwise than the links: each row names
     its library in backticks, and its "may use" column lists the program's libraries the
     target links (folder names: `core`, `app/saver`, before the first ';') and the outside
@@ -78,7 +79,7 @@ OS_FREE = {"tessal_platform", "tessal_core"}
 # Core files that still call the system themselves, until they too move behind an
 # interface (take a file off once it no longer does).
 OS_PENDING = {
-    "src/core/settings_file.cpp",  # FileExists
+    "src/core/settings/settings_file.cpp",  # FileExists
 }
 # The core's few system calls, one file for each system, chosen by CMake.
 OS_SIDE = ("src/core/posix/", "src/core/win32/")
@@ -247,6 +248,12 @@ def main():
                 errors.append(f"{name}: links {l} but includes none of its headers")
 
     errors += check_table(os.path.join(root, "docs", "ARCHITECTURE.md"), targets)
+
+    # The core keeps one sub-folder per concept (src/core/CMakeLists.txt lists them).
+    for f, name in sorted(owner.items()):
+        if name == "tessal_core" and os.path.dirname(rel(f)) == os.path.join("src", "core"):
+            errors.append(f"{rel(f)}: loose in src/core/: put it in the sub-folder of its "
+                          f"concept (src/core/CMakeLists.txt)")
 
     for e in errors:
         print(e, file=sys.stderr)

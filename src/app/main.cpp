@@ -1,5 +1,5 @@
 // Wiring of the real platform layer and the three mode windows; the logic lives in
-// the libraries (core/settings_file.h and the mode windows in app/).
+// the libraries (core/settings/settings_file.h and the mode windows in app/).
 #include <QtCore/QByteArray>
 #include <QtWidgets/QApplication>
 
@@ -15,7 +15,7 @@
 #include "ui/toolkit_translation.h"
 #include "ui/qt_messages.h"
 #include "ui/qt_platform.h"
-#include "core/ini_profile.h"
+#include "core/settings/ini_profile.h"
 #include "posix/posix_file_store.h"
 #include "posix/flock_instance_lock.h"
 #include "x11/linux_process.h"
@@ -27,7 +27,7 @@
 #include "app/saver/saver_mode.h"
 #include "app/settings/settings_mode.h"
 #include "app/preview/preview_window.h"
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "app/saver/wayland_saver.h"
 #include "wayland/wayland_connection.h"
 

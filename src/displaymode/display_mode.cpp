@@ -17,15 +17,15 @@
 #include "ui/event_pump.h"
 #include "ui/frame_pacer.h"
 #include "ui/qt_platform.h"
-#include "core/ini_profile.h"
+#include "core/settings/ini_profile.h"
 #include "posix/posix_file_store.h"
 #include "x11/linux_process.h"
 #include "x11/cursor.h"
 #include "x11/saver_flags.h"
 #include "x11/window_finder.h"
 #include "app/saver/saver_music.h"
-#include "core/saver_session.h"
-#include "core/settings_file.h"
+#include "core/saver/saver_session.h"
+#include "core/settings/settings_file.h"
 
 namespace tessal {
 

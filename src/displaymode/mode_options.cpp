@@ -10,9 +10,9 @@
 #include <charconv>
 #include <cstring>
 
-#include "core/background_music.h"
-#include "core/settings_record.h"
-#include "core/printable_text.h"
+#include "core/music/background_music.h"
+#include "core/settings/settings_record.h"
+#include "core/text/printable_text.h"
 
 namespace tessal {
 

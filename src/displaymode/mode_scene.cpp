@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/saver_session.h"
+#include "core/saver/saver_session.h"
 
 namespace tessal {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ui/landscape.h"
-#include "core/water_set.h"
-#include "core/wave_loop.h"
+#include "core/wave/water_set.h"
+#include "core/wave/wave_loop.h"
 
 namespace tessal {
 

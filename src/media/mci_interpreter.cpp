@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <optional>
 
-#include "core/cp932.h"
-#include "core/exact_ansi.h"
+#include "core/text/cp932.h"
+#include "core/text/exact_ansi.h"
 #include "media/mci_errors.h"
 
 namespace tessal {

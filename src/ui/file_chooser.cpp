@@ -121,7 +121,7 @@ int QtFileChooser::GetOpenFileNameA(const OpenFileRequest& request, std::string&
   const MessageFocusReturn messages(&dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return 0;
   const std::string chosen = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
-  // The settings file keeps any name whole (core/exact_ansi.h), so nothing is cut to
+  // The settings file keeps any name whole (core/text/exact_ansi.h), so nothing is cut to
   // the A function's buffer. Only what can never play is refused, and the user is told.
   if (const char* why = RefusalOf(chosen)) {
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(request.title),

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/pixel_buffer.h"
+#include "core/pixels/pixel_buffer.h"
 
 namespace tessal {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/block_copy.h"
+#include "core/pixels/block_copy.h"
 
 namespace tessal {
 

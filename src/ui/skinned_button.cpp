@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/numbers.h"
+#include "core/text/numbers.h"
 #include "ui/focus_mark.h"
 #include "ui/fonts.h"
 #include "ui/pointer_query.h"

@@ -13,9 +13,9 @@
 #include <optional>
 #include <string_view>
 
-#include "core/button_face.h"
-#include "core/button_logic.h"
-#include "core/button_properties.h"
+#include "core/button/button_face.h"
+#include "core/button/button_logic.h"
+#include "core/button/button_properties.h"
 #include "platform/pointer_query.h"
 
 class QFont;

@@ -3,7 +3,7 @@
 
 #include <Qt>
 
-#include "core/virtual_key_codes.h"
+#include "core/music/virtual_key_codes.h"
 
 namespace tessal {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/window_captions.h"
+#include "core/startup/window_captions.h"
 #include "keyboard-shortcuts-inhibit-unstable-v1-client.h"
 #include "viewporter-client.h"
 #include "wayland/wayland_connection.h"

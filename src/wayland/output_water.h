@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/coverage.h"
-#include "core/water.h"
+#include "core/wave/coverage.h"
+#include "core/wave/water.h"
 #include "wayland/pixel_image.h"
 #include "wayland/shm_buffer.h"
 

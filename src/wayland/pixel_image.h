@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/block_copy.h"
+#include "core/pixels/block_copy.h"
 
 namespace tessal {
 

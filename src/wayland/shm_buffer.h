@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/block_copy.h"
+#include "core/pixels/block_copy.h"
 
 struct wl_shm;
 struct wl_buffer;

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "core/virtual_key_codes.h"
+#include "core/music/virtual_key_codes.h"
 
 namespace tessal {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/block_copy.h"
-#include "core/monitor_layout.h"
+#include "core/pixels/block_copy.h"
+#include "core/wave/monitor_layout.h"
 
 namespace tessal::win32 {
 

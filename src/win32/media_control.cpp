@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "win32/wide_text.h"
 #include "win32/windows_api.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/numbers.h"
-#include "core/printable_text.h"
+#include "core/text/numbers.h"
+#include "core/text/printable_text.h"
 #include "win32/picture_ids.h"
 #include "win32/still_picture.h"
 

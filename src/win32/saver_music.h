@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "core/background_music.h"
-#include "core/settings_record.h"
+#include "core/music/background_music.h"
+#include "core/settings/settings_record.h"
 #include "platform/media_control.h"
 
 namespace tessal::win32 {

@@ -1,6 +1,6 @@
 #include "win32/saver_window.h"
 
-#include "core/monitor_layout.h"
+#include "core/wave/monitor_layout.h"
 
 namespace tessal::win32 {
 

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "core/frame_stats.h"
-#include "core/saver_session.h"
-#include "core/water_set.h"
-#include "core/wave_loop.h"
-#include "core/settings_record.h"
+#include "core/wave/frame_stats.h"
+#include "core/saver/saver_session.h"
+#include "core/wave/water_set.h"
+#include "core/wave/wave_loop.h"
+#include "core/settings/settings_record.h"
 #include "platform/media_control.h"
 #include "platform/system_parameters.h"
 #include "win32/desktop.h"

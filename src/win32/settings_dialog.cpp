@@ -8,10 +8,10 @@
 #include <span>
 #include <vector>
 
-#include "core/button_face.h"
-#include "core/dialog_logic.h"
-#include "core/dialog_wave.h"
-#include "core/palette_picture.h"
+#include "core/button/button_face.h"
+#include "core/dialog/dialog_logic.h"
+#include "core/dialog/dialog_wave.h"
+#include "core/pixels/palette_picture.h"
 #include "win32/picture_ids.h"
 #include "win32/wide_text.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "core/settings_record.h"
+#include "core/settings/settings_record.h"
 #include "win32/windows_api.h"
 
 namespace tessal::win32 {

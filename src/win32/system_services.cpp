@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "win32/wide_text.h"
 
 namespace tessal::win32 {

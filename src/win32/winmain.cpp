@@ -1,8 +1,8 @@
 // Tessal.scr: the screen-saver command line of Windows (/s, empty, /c, /p HWND) through
 // the core's start-up (TessalB::Main) on the Win32 services and windows of this folder.
-#include "core/dialog_logic.h"
-#include "core/ini_profile.h"
-#include "core/settings_file.h"
+#include "core/dialog/dialog_logic.h"
+#include "core/settings/ini_profile.h"
+#include "core/settings/settings_file.h"
 #include "win32/media_control.h"
 #include "win32/preview_window.h"
 #include "win32/saver_window.h"

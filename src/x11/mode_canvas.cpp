@@ -1,7 +1,7 @@
 #include "x11/mode_canvas.h"
 
 #include "x11/monitors.h"
-#include "core/monitor_layout.h"
+#include "core/wave/monitor_layout.h"
 
 #include <xcb/xcb.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/water.h"
+#include "core/wave/water.h"
 #include "x11/shm_image.h"
 #include "x11/xcb_reply.h"
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/block_copy.h"
+#include "core/pixels/block_copy.h"
 #include "x11/xcb_reply.h"
 
 namespace tessal {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "x11/xcb_reply.h"
 
 namespace tessal {

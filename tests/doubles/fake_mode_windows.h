@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "doubles/log.h"
 
 namespace tessal::test {

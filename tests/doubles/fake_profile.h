@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "doubles/log.h"
 #include "platform/profile.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/saver_session.h"
+#include "core/saver/saver_session.h"
 #include "doubles/log.h"
 
 namespace tessal::test {

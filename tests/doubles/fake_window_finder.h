@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "doubles/log.h"
 #include "platform/window_finder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // RecordingTimers: SaverTimers that keep the two watcher timers' states.
 
-#include "core/saver_session.h"
+#include "core/saver/saver_session.h"
 
 namespace tessal::test {
 

@@ -1,7 +1,7 @@
 #pragma once
 // StartupFixture: a TessalB on the platform doubles, all logging into one log.
 
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "doubles/fake_cursor.h"
 #include "doubles/fake_instance.h"
 #include "doubles/fake_mode_windows.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/ini_encoding.h"
-#include "core/ini_text.h"
+#include "core/settings/ini_encoding.h"
+#include "core/settings/ini_text.h"
 
 namespace {
 

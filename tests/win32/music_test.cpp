@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "core/background_music.h"
-#include "core/cp932.h"
+#include "core/music/background_music.h"
+#include "core/text/cp932.h"
 #include "win32/media_control.h"
 
 namespace tessal::win32 {

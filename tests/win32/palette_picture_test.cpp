@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/palette_picture.h"
+#include "core/pixels/palette_picture.h"
 
 namespace tessal {
 namespace {

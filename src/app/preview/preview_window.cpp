@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/numbers.h"
-#include "core/printable_text.h"
-#include "core/settings_file.h"
+#include "core/text/numbers.h"
+#include "core/text/printable_text.h"
+#include "core/settings/settings_file.h"
 
 namespace tessal {
 

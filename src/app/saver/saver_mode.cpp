@@ -5,7 +5,7 @@
 #include "app/saver/saver_music.h"
 #include "app/saver/saver_screen.h"
 #include "app/saver/saver_window.h"
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 
 namespace tessal {
 

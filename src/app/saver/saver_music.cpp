@@ -3,10 +3,10 @@
 #include <atomic>
 #include <functional>
 
-#include "core/background_music.h"
-#include "core/job_thread.h"
-#include "core/settings_file.h"
-#include "core/virtual_key_codes.h"
+#include "core/music/background_music.h"
+#include "core/threads/job_thread.h"
+#include "core/settings/settings_file.h"
+#include "core/music/virtual_key_codes.h"
 #include "media/mci_interpreter.h"
 
 namespace tessal {

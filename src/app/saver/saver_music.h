@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/saver_session.h"
+#include "core/saver/saver_session.h"
 
 namespace tessal {
 class TessalB;

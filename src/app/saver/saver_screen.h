@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/monitor_layout.h"
+#include "core/wave/monitor_layout.h"
 
 namespace tessal {
 

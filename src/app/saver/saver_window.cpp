@@ -11,11 +11,11 @@
 #include <utility>
 
 #include "app/saver/landscape_pixels.h"
-#include "core/numbers.h"
+#include "core/text/numbers.h"
 #include "ui/virtual_keys.h"
 #include "platform/system_parameters.h"
-#include "core/settings_file.h"
-#include "core/window_captions.h"
+#include "core/settings/settings_file.h"
+#include "core/startup/window_captions.h"
 #include "x11/input_focus.h"
 #include "x11/window_gone.h"
 
@@ -99,7 +99,7 @@ void TessalS::Load() {
   twipsPerPixelX_ = TwipsPerPixel(screen_.LogicalDpiX(), ratio);
   twipsPerPixelY_ = TwipsPerPixel(screen_.LogicalDpiY(), ratio);
 
-  // The load runs resume-next (Step, core/saver_session.h): a step that fails is skipped and
+  // The load runs resume-next (Step, core/saver/saver_session.h): a step that fails is skipped and
   // the rest still cover the screen. Sizes come first, since the surfaces, the
   // photograph and the waters are all made at the screen's pixel size; the window is
   // shown only once the photograph is on it, and the music starts last of all.

@@ -15,12 +15,12 @@
 #include "ui/frame_pacer.h"
 #include "ui/key_preview.h"
 #include "ui/picture_surface.h"
-#include "core/frame_stats.h"
-#include "core/saver_session.h"
+#include "core/wave/frame_stats.h"
+#include "core/saver/saver_session.h"
 #include "app/saver/saver_music.h"
 #include "app/saver/saver_screen.h"
-#include "core/water_set.h"
-#include "core/wave_loop.h"
+#include "core/wave/water_set.h"
+#include "core/wave/wave_loop.h"
 
 namespace tessal {
 

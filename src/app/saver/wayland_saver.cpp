@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/saver/landscape_pixels.h"
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "wayland/screen_copy.h"
 
 namespace tessal {

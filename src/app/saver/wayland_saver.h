@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "ui/form_timer.h"
-#include "core/frame_stats.h"
+#include "core/wave/frame_stats.h"
 #include "app/saver/saver_music.h"
-#include "core/saver_session.h"
+#include "core/saver/saver_session.h"
 #include "wayland/output_water.h"
 #include "wayland/wayland_connection.h"
 #include "wayland/wayland_input.h"

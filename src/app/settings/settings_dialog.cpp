@@ -28,8 +28,8 @@
 #include <thread>
 
 #include "app/settings/home_page.h"
-#include "core/numbers.h"
-#include "core/block_copy.h"
+#include "core/text/numbers.h"
+#include "core/pixels/block_copy.h"
 #include "ui/accessible_controls.h"
 #include "ui/event_pump.h"
 #include "ui/focus_label.h"
@@ -41,11 +41,11 @@
 #include "pictures.h"
 #include "platform/file_chooser.h"
 #include "platform/shell_open.h"
-#include "core/dialog_logic.h"
-#include "core/palette_picture.h"
+#include "core/dialog/dialog_logic.h"
+#include "core/pixels/palette_picture.h"
 #include "x11/window_hints.h"
-#include "core/zoom.h"
-#include "core/settings_file.h"
+#include "core/dialog/zoom.h"
+#include "core/settings/settings_file.h"
 
 namespace tessal {
 

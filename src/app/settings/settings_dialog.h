@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/settings_record.h"
-#include "core/window_captions.h"
+#include "core/settings/settings_record.h"
+#include "core/startup/window_captions.h"
 #include "ui/skinned_button.h"
 #include "ui/path_label.h"
-#include "core/dialog_wave.h"
+#include "core/dialog/dialog_wave.h"
 
 class QComboBox;
 class QKeyEvent;

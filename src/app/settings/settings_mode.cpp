@@ -8,7 +8,7 @@
 #include "ui/zoom_outline.h"
 #include "ui/shell_open.h"
 #include "app/settings/settings_dialog.h"
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 
 namespace tessal {
 

@@ -1,4 +1,4 @@
-#include "core/palette_picture.h"
+#include "core/pixels/palette_picture.h"
 
 #include <wincodec.h>
 

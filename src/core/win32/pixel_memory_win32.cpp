@@ -1,4 +1,4 @@
-#include "core/pixel_memory.h"
+#include "core/pixels/pixel_memory.h"
 
 #include <malloc.h>
 

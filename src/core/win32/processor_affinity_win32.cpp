@@ -1,4 +1,4 @@
-#include "core/processor_affinity.h"
+#include "core/threads/processor_affinity.h"
 
 #include <pthread.h>
 #include <windows.h>

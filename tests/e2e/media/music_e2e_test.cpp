@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "integration/media/tone.h"
 #include "support/e2e.h"
 

@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "support/e2e.h"
 #include "support/xcb_client.h"
 

@@ -9,7 +9,7 @@
 
 #include <signal.h>
 
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "support/e2e.h"
 
 namespace tessal {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "integration/media/tone.h"
 #include "support/e2e.h"
 #include "support/headless_sway.h"

@@ -20,8 +20,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 
-#include "core/ini_profile.h"
-#include "core/settings_file.h"
+#include "core/settings/ini_profile.h"
+#include "core/settings/settings_file.h"
 #include "doubles/startup_fixture.h"
 #include "posix/posix_file_store.h"
 

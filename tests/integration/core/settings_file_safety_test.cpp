@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/cp932.h"
-#include "core/dialog_logic.h"
-#include "core/ini_profile.h"
+#include "core/text/cp932.h"
+#include "core/dialog/dialog_logic.h"
+#include "core/settings/ini_profile.h"
 #include "disk_files.h"
 #include "doubles/startup_fixture.h"
 #include "posix/flock_instance_lock.h"

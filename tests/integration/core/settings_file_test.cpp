@@ -17,10 +17,10 @@
 #include <functional>
 #include <memory>
 
-#include "core/cp932.h"
-#include "core/dialog_logic.h"
-#include "core/exact_ansi.h"
-#include "core/ini_profile.h"
+#include "core/text/cp932.h"
+#include "core/dialog/dialog_logic.h"
+#include "core/text/exact_ansi.h"
+#include "core/settings/ini_profile.h"
 #include "posix/posix_file_store.h"
 #include "posix/settings_place.h"
 #include "disk_files.h"

@@ -23,7 +23,7 @@
 
 #include <SDL.h>
 
-#include "core/background_music.h"
+#include "core/music/background_music.h"
 #include "media/mci_interpreter.h"
 #include "support/e2e.h"
 #include "tone.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/button_logic.h"
+#include "core/button/button_logic.h"
 
 namespace tessal {
 namespace {

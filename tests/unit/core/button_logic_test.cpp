@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/button_logic.h"
+#include "core/button/button_logic.h"
 
 namespace tessal {
 namespace {

@@ -3,7 +3,7 @@
 // conversions the button relies on.
 #include <gtest/gtest.h>
 
-#include "core/button_properties.h"
+#include "core/button/button_properties.h"
 
 namespace tessal {
 namespace {

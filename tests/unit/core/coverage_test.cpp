@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/coverage.h"
-#include "core/wave_loop.h"
-#include "core/wave_variants.h"
+#include "core/wave/coverage.h"
+#include "core/wave/wave_loop.h"
+#include "core/wave/wave_variants.h"
 
 namespace tessal {
 namespace {

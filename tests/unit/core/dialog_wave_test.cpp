@@ -7,8 +7,8 @@
 #include <random>
 #include <span>
 
-#include "core/dialog_wave.h"
-#include "core/palette_picture.h"
+#include "core/dialog/dialog_wave.h"
+#include "core/pixels/palette_picture.h"
 
 namespace tessal {
 namespace {

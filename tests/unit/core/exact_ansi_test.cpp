@@ -2,8 +2,8 @@
 // goes as its bytes, anything else in the marked form.
 #include <gtest/gtest.h>
 
-#include "core/cp932.h"
-#include "core/exact_ansi.h"
+#include "core/text/cp932.h"
+#include "core/text/exact_ansi.h"
 
 namespace tessal {
 namespace {

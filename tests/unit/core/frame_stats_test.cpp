@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "core/frame_stats.h"
+#include "core/wave/frame_stats.h"
 
 namespace tessal {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/ini_encoding.h"
+#include "core/settings/ini_encoding.h"
 
 namespace tessal::ini {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/ini_text.h"
+#include "core/settings/ini_text.h"
 
 namespace tessal {
 namespace {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/job_thread.h"
+#include "core/threads/job_thread.h"
 
 namespace tessal {
 namespace {

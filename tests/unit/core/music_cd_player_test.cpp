@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doubles/scripted_media.h"
-#include "core/background_music.h"
+#include "core/music/background_music.h"
 
 namespace tessal {
 namespace {

@@ -2,10 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "doubles/recording_timers.h"
 #include "doubles/scripted_media.h"
-#include "core/background_music.h"
+#include "core/music/background_music.h"
 #include "app/saver/saver_music.h"
 
 namespace tessal {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/cp932.h"
-#include "core/numbers.h"
+#include "core/text/cp932.h"
+#include "core/text/numbers.h"
 
 namespace tessal {
 namespace {

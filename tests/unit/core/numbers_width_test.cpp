@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/dialog_logic.h"
-#include "core/numbers.h"
+#include "core/dialog/dialog_logic.h"
+#include "core/text/numbers.h"
 
 namespace tessal {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/saver_session.h"
-#include "core/settings_record.h"
+#include "core/saver/saver_session.h"
+#include "core/settings/settings_record.h"
 #include "doubles/fake_saver_music.h"
 #include "doubles/fake_system_parameters.h"
 #include "doubles/log.h"

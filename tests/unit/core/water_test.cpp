@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/monitor_layout.h"
-#include "core/water.h"
-#include "core/water_set.h"
+#include "core/wave/monitor_layout.h"
+#include "core/wave/water.h"
+#include "core/wave/water_set.h"
 
 namespace tessal {
 namespace {

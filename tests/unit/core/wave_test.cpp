@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/wave_distance.h"
-#include "core/wave_loop.h"
-#include "core/wave_reference.h"
-#include "core/wave_variants.h"
+#include "core/wave/wave_distance.h"
+#include "core/wave/wave_loop.h"
+#include "core/wave/wave_reference.h"
+#include "core/wave/wave_variants.h"
 
 namespace tessal {
 namespace {

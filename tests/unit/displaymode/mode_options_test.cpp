@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "displaymode/mode_options.h"
-#include "core/dialog_logic.h"
-#include "core/settings_record.h"
+#include "core/dialog/dialog_logic.h"
+#include "core/settings/settings_record.h"
 
 namespace tessal {
 namespace {

@@ -7,7 +7,7 @@
 #include <QtWidgets/QLabel>
 
 #include "button_fixture.h"
-#include "core/button_face.h"
+#include "core/button/button_face.h"
 
 namespace tessal {
 namespace {

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "support/e2e.h"
 #include "support/own_display.h"
 #include "support/xcb_client.h"

@@ -17,7 +17,7 @@
 #include <map>
 #include <vector>
 
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "support/e2e.h"
 #include "support/own_display.h"
 #include "support/xcb_client.h"

@@ -22,8 +22,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/cp932.h"
-#include "core/exact_ansi.h"
+#include "core/text/cp932.h"
+#include "core/text/exact_ansi.h"
 #include "integration/media/tone.h"
 #include "support/e2e.h"
 #include "support/own_display.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ini_profile.h"
+#include "core/settings/ini_profile.h"
 #include "posix/posix_file_store.h"
 
 int main(int argc, char** argv) {

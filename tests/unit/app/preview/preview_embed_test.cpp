@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/preview/preview_window.h"
-#include "core/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "doubles/fake_cursor.h"
 #include "doubles/fake_process.h"
 #include "doubles/fake_profile.h"

@@ -10,9 +10,9 @@
 
 #include "ui/event_pump.h"
 #include "app/saver/saver_window.h"
-#include "core/settings_file.h"
-#include "core/wave_distance.h"
-#include "core/wave_loop.h"
+#include "core/settings/settings_file.h"
+#include "core/wave/wave_distance.h"
+#include "core/wave/wave_loop.h"
 #include "doubles/fake_cursor.h"
 #include "doubles/fake_process.h"
 #include "doubles/fake_profile.h"

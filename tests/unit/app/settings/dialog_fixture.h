@@ -12,7 +12,7 @@
 #include <QtWidgets/QLabel>
 
 #include "app/settings/settings_dialog.h"
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "ui/event_pump.h"
 #include "doubles/fake_file_chooser.h"
 #include "doubles/fake_pointer_query.h"

@@ -21,12 +21,12 @@
 #include <cstring>
 #include <functional>
 
-#include "core/cp932.h"
+#include "core/text/cp932.h"
 #include "ui/event_pump.h"
-#include "core/dialog_logic.h"
+#include "core/dialog/dialog_logic.h"
 #include "app/settings/home_page.h"
 #include "app/settings/settings_dialog.h"
-#include "core/zoom.h"
+#include "core/dialog/zoom.h"
 #include "doubles/fake_file_chooser.h"
 #include "doubles/fake_pointer_query.h"
 #include "doubles/fake_rect_animator.h"

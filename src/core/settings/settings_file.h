@@ -1,0 +1,120 @@
+#pragma once
+// TessalB (Tessal_B), the main module: start-up, the settings file and the saver flag. One
+// object per process in the program, a fresh one per test.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cursor.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "platform/instance_lock.h"
+#include "platform/system_parameters.h"
+#include "platform/window_finder.h"
+#include "core/settings/settings_record.h"
+
+namespace tessal {
+
+// The windows a mode hands over to; the program wires the real ones, tests record.
+class ModeWindows {
+ public:
+  virtual ~ModeWindows() = default;
+  // Preview: embed the still picture in the host named by the argument text.
+  virtual void RunPreview(std::string_view argumentText) = 0;
+  // Settings: show the dialog modally; returns when it has closed.
+  virtual void ShowSettingsModal() = 0;
+  // Saver: load Tessal_S (its whole set-up); returns once it is shown and armed.
+  virtual void LoadSaver() = 0;
+};
+
+struct StartupPlatform {
+  WindowFinder& windows;
+  SystemParameters& system;
+  CursorControl& cursor;
+  Profile& profile;
+  Process& process;
+  // The lock taken before the window search; none in tests that do not ask for it.
+  InstanceLock* instance = nullptr;
+};
+
+// TessalB, the start-up and settings module (the B of the program's own names): the
+// settings record, LoadSettings, the settings file and the mode dispatch.
+class TessalB {
+ public:
+  explicit TessalB(StartupPlatform platform) : p_(platform) {}
+
+  SettingsRecord& Settings() { return settings_; }
+  const SettingsRecord& Settings() const { return settings_; }
+
+  // Start-up: single-instance test, mode dispatch.
+  void Main(ModeWindows& windows);
+
+  // SPI_SETSCREENSAVERRUNNING with uiParam = NOT stopped (-1 or 0).
+  void SetSaverStopped(bool stopped);
+
+  // Reads the four settings. The music file itself is not looked at here: a file system
+  // that never answers (a server gone, a sleeping disk) would hold the window that
+  // follows. Whoever uses the file runs FileExists where nothing waits for it, and
+  // ForgetMusicFile when it is missing.
+  void LoadSettings();
+  // May block as long as the file system does. The static forms need no TessalB, so a
+  // thread left waiting on a file system holds nothing that goes at the end.
+  bool FileExists(std::string_view path) const {
+    return FileExistsWith(path, p_.process.PathSeparator());
+  }
+  static bool FileExistsWith(std::string_view path, char separator);
+  // The settings as they stand when the music file does not exist: no file, and no
+  // file music.
+  static void ForgetMusicFile(SettingsRecord& s);
+  // Both: false when the file was forgotten. Blocks as FileExists does.
+  bool CheckMusicFile(SettingsRecord& s) const {
+    return CheckMusicFileWith(s, p_.process.PathSeparator());
+  }
+  static bool CheckMusicFileWith(SettingsRecord& s, char separator);
+  // Keys missing from the file are read from the process's defaults file, if any.
+  std::string GetIniString(std::string_view section, std::string_view key, std::string_view path);
+  // 0 when written, else the errno of the failure (the file then keeps what it had).
+  int PutIniString(std::string_view section, std::string_view key, std::string_view value,
+                   std::string_view path);
+  // A path, stored so that it reads back byte for byte (core/text/exact_ansi.h), and read
+  // whole: only the stored form's own length bounds it.
+  std::string GetIniPath(std::string_view section, std::string_view key, std::string_view path);
+  int PutIniPath(std::string_view section, std::string_view key, std::string_view value,
+                 std::string_view path);
+  // Several keys written together, as the dialog's Save writes its four: one write of
+  // the file, so a crash leaves the old settings or the new, never half of them. A path
+  // value is stored as PutIniPath stores it. 0 when written, else the errno.
+  struct IniEntry {
+    std::string_view key;
+    std::string value;
+    bool isPath = false;
+  };
+  int PutIniEntries(std::string_view section, const std::vector<IniEntry>& entries,
+                    std::string_view path);
+  // The executable's folder followed by the separator and "Tessal.ini", built afresh.
+  std::string SettingsPath() const;
+
+  // The mode letter of the argument text: its second character, upper case; empty when
+  // the text is shorter than two characters. "S" runs the saver (TessalS), "C" the
+  // settings dialog (TessalP), "P" the preview (TessalR): S, P and R name the windows.
+  static std::string ModeLetter(std::string_view argumentText);
+
+  // The remembered pointer point of the dialog's zoom animation.
+  int16_t CursorX = 0;
+  int16_t CursorY = 0;
+
+  StartupPlatform& Platform() { return p_; }
+
+ private:
+  std::string ReadLayered(std::string_view section, std::string_view key, size_t size,
+                          std::string_view path);
+  int Write(std::string_view section, std::string_view key, std::string ansiValue,
+            std::string_view path);
+  void BringDialogToFront(uint32_t dialog);
+  StartupPlatform p_;
+  SettingsRecord settings_;
+};
+
+}  // namespace tessal
