@@ -28,6 +28,7 @@
 #include "app/settings/settings_mode.h"
 #include "app/preview/preview_window.h"
 #include "core/settings/settings_file.h"
+#include "core/startup/mode_dispatch.h"
 #include "app/saver/wayland_saver.h"
 #include "wayland/wayland_connection.h"
 
@@ -231,8 +232,8 @@ int main(int argc, char** argv) {
   tessal::TessalB b({finder, flags, cursor, profile, process, &lock});
   QtModeWindows windows(b, cursor, argc > 0 ? argv[0] : const_cast<char*>("tessal"));
 
-  b.Main(windows);
-  // Main returns in the saver and preview modes, with the window shown: from here on
+  tessal::DispatchMode(b, windows);
+  // DispatchMode returns in the saver and preview modes, with the window shown: from here on
   // the program lives in the window's handlers.
   return windows.Exec();
 }

@@ -1,8 +1,9 @@
 // Tessal.scr: the screen-saver command line of Windows (/s, empty, /c, /p HWND) through
-// the core's start-up (TessalB::Main) on the Win32 services and windows of this folder.
+// the core's start-up (DispatchMode) on the Win32 services and windows of this folder.
 #include "core/dialog/dialog_logic.h"
 #include "core/settings/ini_profile.h"
 #include "core/settings/settings_file.h"
+#include "core/startup/mode_dispatch.h"
 #include "win32/media_control.h"
 #include "win32/preview_window.h"
 #include "win32/saver_window.h"
@@ -30,7 +31,7 @@ class Win32Modes final : public ModeWindows {
   void LoadSaver() override {
     Win32MediaControl media;
     SaverWindow saver(system_, b_.Settings(), media,
-                      TessalB::ModeLetter(b_.Platform().process.ArgumentText()) == "S");
+                      ModeLetter(b_.Platform().process.ArgumentText()) == "S");
     // The end is at once: destroying a full-screen topmost window first costs Wine two
     // seconds of waiting for the X server before the screen is given back.
     b_.Platform().process.EndNow(saver.Run());
@@ -53,6 +54,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   IniProfile profile(files);
   TessalB b({windows, system, cursor, profile, process, &instance});
   Win32Modes modes(b, system);
-  b.Main(modes);
+  DispatchMode(b, modes);
   return 0;
 }

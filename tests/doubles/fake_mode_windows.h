@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/settings/settings_file.h"
+#include "core/startup/mode_dispatch.h"
 #include "doubles/log.h"
 
 namespace tessal::test {

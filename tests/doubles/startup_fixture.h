@@ -2,6 +2,7 @@
 // StartupFixture: a TessalB on the platform doubles, all logging into one log.
 
 #include "core/settings/settings_file.h"
+#include "core/startup/mode_dispatch.h"
 #include "doubles/fake_cursor.h"
 #include "doubles/fake_instance.h"
 #include "doubles/fake_mode_windows.h"
@@ -25,10 +26,10 @@ struct StartupFixture {
   FakeInstance instance{log};
   TessalB b{{windows, system, cursor, profile, process}};
 
-  // Runs Main; the exit status when it ended the process, -1 when it returned.
+  // Runs DispatchMode; the exit status when it ended the process, -1 when it returned.
   int RunMain() {
     try {
-      b.Main(modes);
+      DispatchMode(b, modes);
       return -1;
     } catch (const Ended& e) {
       return e.status;

@@ -15,6 +15,7 @@
 #include "ui/virtual_keys.h"
 #include "platform/system_parameters.h"
 #include "core/settings/settings_file.h"
+#include "core/startup/mode_dispatch.h"
 #include "core/startup/window_captions.h"
 #include "x11/input_focus.h"
 #include "x11/window_gone.h"
@@ -49,7 +50,7 @@ TessalS::TessalS(TessalB& b, SaverScreen& screen, EventPump& pump, const MusicFa
         return true;
       }),
       session_(*this, SaverEnding{&b.Platform().system,
-                                  TessalB::ModeLetter(b.Platform().process.ArgumentText()) == "S"}) {
+                                  ModeLetter(b.Platform().process.ArgumentText()) == "S"}) {
   setWindowTitle(QString::fromUtf8(kSaverCaption));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);

@@ -8,6 +8,7 @@
 
 #include "app/saver/landscape_pixels.h"
 #include "core/settings/settings_file.h"
+#include "core/startup/mode_dispatch.h"
 #include "wayland/screen_copy.h"
 
 namespace tessal {
@@ -16,7 +17,7 @@ WaylandSaver::WaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connec
                            bool hidePointer, const MusicFactory& music)
     : b_(b), connection_(std::move(connection)), hidePointer_(hidePointer),
       session_(*this, SaverEnding{&b.Platform().system,
-                                  TessalB::ModeLetter(b.Platform().process.ArgumentText()) == "S"}) {
+                                  ModeLetter(b.Platform().process.ArgumentText()) == "S"}) {
   for (WaylandSeat& seat : connection_->Seats()) SeatChanged(seat);
   connection_->onSeatCapabilities = [this](WaylandSeat& seat) { SeatChanged(seat); };
   connection_->onSeatRemoved = [this](WaylandSeat& seat) { RemoveSeat(seat); };
@@ -163,7 +164,7 @@ void WaylandSaver::ConnectionLost() {
 }
 
 void LoadWaylandSaver(TessalB& b, std::unique_ptr<WaylandConnection> connection, bool hidePointer) {
-  // The one-instance lock was taken at the start (TessalB::Main) and is held for the
+  // The one-instance lock was taken at the start (DispatchMode) and is held for the
   // life of the process.
   // Lives as long as the process, which ends through EndNow.
   auto* saver = new WaylandSaver(b, std::move(connection), hidePointer, MakeSaverMusic);

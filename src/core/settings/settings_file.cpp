@@ -11,8 +11,6 @@
 #include "core/text/cp932.h"
 #include "core/text/exact_ansi.h"
 #include "core/text/numbers.h"
-#include "core/text/printable_text.h"
-#include "core/startup/window_captions.h"
 
 namespace tessal {
 
@@ -39,60 +37,6 @@ std::string_view FirstCharacters(std::string_view s, size_t limit) {
 }
 
 }  // namespace
-
-// A second settings start finds the dialog that is open, perhaps minimised or under
-// other windows: the user asked for it, so it comes to the front before this start ends.
-void TessalB::BringDialogToFront(uint32_t dialog) {
-  if (dialog != 0) p_.windows.BringToFront(dialog);
-}
-
-void TessalB::Main(ModeWindows& windows) {
-  // The lock first, so two starts in the same instant cannot both pass the search. The
-  // saver and the dialog keep it for their life; the other modes only look.
-  if (p_.instance) {
-    const std::string& args = p_.process.ArgumentText();
-    const std::string letter = ModeLetter(args);
-    const bool keeps = args.empty() || letter == "S" || letter == "C";
-    if (!(keeps ? p_.instance->TryAcquire() : p_.instance->IsFree())) {
-      if (letter == "C") BringDialogToFront(p_.windows.FindWindowA(Utf8ToCp932(kDialogCaption)));
-      p_.process.EndNow(0);
-    }
-  }
-  // Both searches run, as a plain Or would run them.
-  const bool saverOpen = p_.windows.FindWindowA(Utf8ToCp932(kSaverCaption)) != 0;
-  const uint32_t dialog = p_.windows.FindWindowA(Utf8ToCp932(kDialogCaption));
-  if (saverOpen || dialog != 0) {
-    if (ModeLetter(p_.process.ArgumentText()) == "C") BringDialogToFront(dialog);
-    p_.process.EndNow(0);
-  }
-
-  if (ModeLetter(p_.process.ArgumentText()) == "P") {
-    windows.RunPreview(p_.process.ArgumentText());
-    return;
-  }
-
-  LoadSettings();
-
-  if (ModeLetter(p_.process.ArgumentText()) == "C") {
-    windows.ShowSettingsModal();
-    p_.process.EndNow(0);
-  }
-
-  if (!p_.process.ArgumentText().empty() && ModeLetter(p_.process.ArgumentText()) != "S") {
-    std::fprintf(stderr,
-                 "tessal: unknown mode \"%s\"; use /s (saver), /c (settings), /p HANDLE "
-                 "(preview) or no argument\n",
-                 PrintableText(p_.process.ArgumentText()).c_str());
-    p_.process.EndNow(2);
-  }
-
-  if (ModeLetter(p_.process.ArgumentText()) == "S") {
-    p_.cursor.ShowCursor(false);
-    SetSaverStopped(false);
-  }
-
-  windows.LoadSaver();
-}
 
 void TessalB::SetSaverStopped(bool stopped) {
   p_.system.SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, stopped ? 0 : -1, nullptr, 0);
@@ -213,23 +157,6 @@ int TessalB::PutIniEntries(std::string_view section, const std::vector<IniEntry>
 
 std::string TessalB::SettingsPath() const {
   return p_.process.ExecutableFolder() + p_.process.PathSeparator() + "Tessal.ini";
-}
-
-std::string TessalB::ModeLetter(std::string_view argumentText) {
-  // Characters, not bytes: skip the first UTF-8 sequence, take the second.
-  size_t i = 0;
-  auto seqLen = [&](size_t at) {
-    const auto c = static_cast<unsigned char>(argumentText[at]);
-    size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    return std::min(n, argumentText.size() - at);
-  };
-  if (argumentText.empty()) return {};
-  i += seqLen(0);
-  if (i >= argumentText.size()) return {};
-  std::string letter(argumentText.substr(i, seqLen(i)));
-  if (letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'z')
-    letter[0] = static_cast<char>(letter[0] - 'a' + 'A');
-  return letter;
 }
 
 }  // namespace tessal

@@ -1,5 +1,5 @@
 #pragma once
-// TessalB (Tessal_B), the main module: start-up, the settings file and the saver flag. One
+// TessalB (Tessal_B), the main module: the settings file and the saver flag. One
 // object per process in the program, a fresh one per test.
 
 #include <cstdint>
@@ -17,18 +17,6 @@
 
 namespace tessal {
 
-// The windows a mode hands over to; the program wires the real ones, tests record.
-class ModeWindows {
- public:
-  virtual ~ModeWindows() = default;
-  // Preview: embed the still picture in the host named by the argument text.
-  virtual void RunPreview(std::string_view argumentText) = 0;
-  // Settings: show the dialog modally; returns when it has closed.
-  virtual void ShowSettingsModal() = 0;
-  // Saver: load Tessal_S (its whole set-up); returns once it is shown and armed.
-  virtual void LoadSaver() = 0;
-};
-
 struct StartupPlatform {
   WindowFinder& windows;
   SystemParameters& system;
@@ -39,17 +27,14 @@ struct StartupPlatform {
   InstanceLock* instance = nullptr;
 };
 
-// TessalB, the start-up and settings module (the B of the program's own names): the
-// settings record, LoadSettings, the settings file and the mode dispatch.
+// TessalB, the settings module (the B of the program's own names): the
+// settings record, LoadSettings and the settings file.
 class TessalB {
  public:
   explicit TessalB(StartupPlatform platform) : p_(platform) {}
 
   SettingsRecord& Settings() { return settings_; }
   const SettingsRecord& Settings() const { return settings_; }
-
-  // Start-up: single-instance test, mode dispatch.
-  void Main(ModeWindows& windows);
 
   // SPI_SETSCREENSAVERRUNNING with uiParam = NOT stopped (-1 or 0).
   void SetSaverStopped(bool stopped);
@@ -96,11 +81,6 @@ class TessalB {
   // The executable's folder followed by the separator and "Tessal.ini", built afresh.
   std::string SettingsPath() const;
 
-  // The mode letter of the argument text: its second character, upper case; empty when
-  // the text is shorter than two characters. "S" runs the saver (TessalS), "C" the
-  // settings dialog (TessalP), "P" the preview (TessalR): S, P and R name the windows.
-  static std::string ModeLetter(std::string_view argumentText);
-
   // The remembered pointer point of the dialog's zoom animation.
   int16_t CursorX = 0;
   int16_t CursorY = 0;
@@ -112,7 +92,6 @@ class TessalB {
                           std::string_view path);
   int Write(std::string_view section, std::string_view key, std::string ansiValue,
             std::string_view path);
-  void BringDialogToFront(uint32_t dialog);
   StartupPlatform p_;
   SettingsRecord settings_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "doubles/startup_fixture.h"
+#include "core/startup/mode_dispatch.h"
 
 namespace tessal::test {
 namespace {
@@ -79,7 +80,7 @@ TEST(MainDispatch, TheLockComesFirstAndAHeldOneEndsEveryStart) {
       f.instance.heldElsewhere = held;
       f.process.arguments = arguments;
       try {
-        b.Main(f.modes);
+        DispatchMode(b, f.modes);
       } catch (const Ended&) {
       }
       const std::string start = std::string(how) + " | " + (held ? "" : kFind);
@@ -117,7 +118,7 @@ TEST(MainDispatch, SettingsAreLoadedBeforeTheWindowOpens) {
     } modes;
     modes.b = &f.b;
     try {
-      f.b.Main(modes);
+      DispatchMode(f.b, modes);
     } catch (const Ended&) {
     }
     EXPECT_EQ(modes.seen, 42) << arguments;
@@ -136,7 +137,7 @@ TEST(ModeLetter, IsTheSecondCharacterInUpperCase) {
       {"", ""},     {"s", ""},     {"/s", "S"},        {"-P", "P"},  {"/c:12", "C"},
       {"xp", "P"},  {"/1", "1"},   {"あs", "S"},        {"/é", "é"}, {"//", "/"},
   };
-  for (const auto& [text, letter] : cases) EXPECT_EQ(TessalB::ModeLetter(text), letter) << text;
+  for (const auto& [text, letter] : cases) EXPECT_EQ(ModeLetter(text), letter) << text;
 }
 
 }  // namespace
