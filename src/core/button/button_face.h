@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/pixels/pixel_rect.h"
+
 namespace tessal {
 
 // Twips per pixel for a logical resolution (15 at 96 dots per inch).
@@ -16,11 +18,6 @@ double TwipsPerPixel(double logicalDpi);
 // The face pictures: 64 x 25 pixels, of which the outer 4 are the frame.
 inline constexpr int kFacePictureWidth = 64;
 inline constexpr int kFacePictureHeight = 25;
-
-struct PixelRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 struct FaceSlice {
   PixelRect dest;    // on the control, pixels
