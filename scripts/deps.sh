@@ -44,6 +44,8 @@ windows=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   gstreamer1.0-plugins-base:i386 gstreamer1.0-plugins-good:i386 gstreamer1.0-libav:i386
 )
+# make test builds Tessal.scr and runs it under Wine: the test list holds the Windows one.
+test+=("${windows[@]}")
 
 mode=install
 case "${1:-}" in
