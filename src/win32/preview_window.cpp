@@ -6,6 +6,7 @@
 #include "core/text/printable_text.h"
 #include "win32/picture_ids.h"
 #include "win32/still_picture.h"
+#include "win32/window_class.h"
 
 namespace tessal::win32 {
 
@@ -80,13 +81,7 @@ int RunPreview(std::string_view argumentText) {
     return 2;
   }
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Proc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kClass;
-  if (!RegisterClassExW(&wc)) return 1;
+  if (!RegisterWindowClass(kClass, Proc)) return 1;
   RECT client{};
   GetClientRect(host, &client);
   HWND child = CreateWindowExW(0, kClass, L"Tessal_R", WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0,

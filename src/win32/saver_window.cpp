@@ -1,6 +1,7 @@
 #include "win32/saver_window.h"
 
 #include "core/wave/monitor_layout.h"
+#include "win32/window_class.h"
 
 namespace tessal::win32 {
 
@@ -48,16 +49,8 @@ SaverWindow::~SaverWindow() {
 
 int SaverWindow::Run() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_OWNDC;
-  wc.lpfnWndProc = Proc;
-  wc.hInstance = instance;
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  // Hidden after /s by the start-up's ShowCursor(FALSE); shown as an arrow otherwise.
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kClass;
-  if (!RegisterClassExW(&wc)) return 1;
+  if (!RegisterWindowClass(kClass, Proc, CS_OWNDC, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))))
+    return 1;
 
   // The photograph comes before any window of ours is on the screen.
   desktop_ = LearnDesktop();

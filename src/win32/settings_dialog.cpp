@@ -14,6 +14,7 @@
 #include "core/pixels/palette_picture.h"
 #include "win32/picture_ids.h"
 #include "win32/wide_text.h"
+#include "win32/window_class.h"
 
 namespace tessal::win32 {
 
@@ -305,13 +306,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 
 void RunSettingsDialog(SettingsRecord& settings, const std::string& settingsPath, const SaveAction& save) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Proc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kClass;
-  if (!RegisterClassExW(&wc)) return;
+  if (!RegisterWindowClass(kClass, Proc)) return;
 
   Dialog d{settings, settingsPath, save};
   // 9 points of the dialog's Japanese face; Windows replaces a face it does not have.

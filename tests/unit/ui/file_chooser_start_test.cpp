@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 
+#include "file_dialog_wait.h"
 #include "ui/file_chooser.h"
 #include "ui/fonts.h"
 
@@ -39,20 +40,6 @@ OpenFileRequest Request(const QString& folder = {}) {
 void Touch(const QString& path) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-}
-
-// Runs `inspect` on the file dialog once it is open (it runs modally inside the call).
-void WhenOpen(std::function<void(QFileDialog&)> inspect) {
-  auto* poll = new QTimer;
-  poll->setInterval(20);
-  QObject::connect(poll, &QTimer::timeout, [poll, inspect] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    poll->stop();
-    poll->deleteLater();
-    inspect(*dialog);
-  });
-  poll->start();
 }
 
 // An environment variable set for one scope.

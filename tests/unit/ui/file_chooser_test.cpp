@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 
+#include "file_dialog_wait.h"
 #include "ui/file_chooser.h"
 
 namespace tessal {
@@ -32,20 +33,6 @@ OpenFileRequest MusicRequest() {
   r.fileBufferSize = 255;
   r.title = "ﾌｧｲﾙを開く";
   return r;
-}
-
-// Runs `inspect` on the file dialog once it is open (it runs modally inside the call).
-void WhenOpen(std::function<void(QFileDialog&)> inspect) {
-  auto* poll = new QTimer;
-  poll->setInterval(20);
-  QObject::connect(poll, &QTimer::timeout, [poll, inspect] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    poll->stop();
-    poll->deleteLater();
-    inspect(*dialog);
-  });
-  poll->start();
 }
 
 // The names the dialog lists, once its folder has been read.
