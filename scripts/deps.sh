@@ -70,10 +70,15 @@ if [[ $mode == list ]]; then
   exit 0
 fi
 
+native=$(dpkg --print-architecture)
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+  # One line per installed architecture (wine32 brings i386 copies of libraries we need):
+  # a plain name wants this machine's architecture or "all", NAME:ARCH that one.
+  want=${p#*:}
+  [[ $want == "$p" ]] && want=$native
+  status=$(dpkg-query -W -f='${Architecture} ${Status}\n' "${p%%:*}" 2>/dev/null || true)
+  grep -qE "^($want|all) install ok installed$" <<<"$status" || missing+=("$p")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
