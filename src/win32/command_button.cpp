@@ -93,8 +93,8 @@ CommandButton::~CommandButton() {
 
 void CommandButton::SetEnabled(bool on) {
   logic_.SetEnabledFlag(on);
-  EnableWindow(hwnd_, on);
   logic_.ApplyEnabledLook();
+  EnableWindow(hwnd_, on);
 }
 
 void CommandButton::PaintFace(CommandFace face, bool invertGradient) {
@@ -247,6 +247,13 @@ LRESULT CommandButton::Handle(UINT message, WPARAM w, LPARAM l) {
       break;
     case WM_CHAR:
       if (w == L' ') return 0;
+      break;
+    case WM_ENABLE:
+      // Enabled or not from outside too (EnableWindow): the look follows.
+      if ((w != 0) != logic_.EnabledFlag()) {
+        logic_.SetEnabledFlag(w != 0);
+        logic_.ApplyEnabledLook();
+      }
       break;
     case WM_GETDLGCODE:
       // Return and Escape stay the dialog's (its default and cancel buttons).

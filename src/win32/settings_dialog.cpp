@@ -30,7 +30,8 @@ constexpr double kTwips = 15;  // twips per pixel at 96 dots per inch
 int Px(int twips) { return static_cast<int>(twips / kTwips); }
 
 enum Id : int { kOk = 100, kCancel, kChoose, kRepeat, kSlider, kMaxLabel, kFileLabel, kHomePage, kPicture, kPanel,
-                kMark0 = 110, kMarkLabel0 = 120 };
+                kMark0 = 110, kMarkLabel0 = 120,
+                kShape = 130 };
 constexpr UINT_PTR kPreviewTimer = 1;
 // The marks in their order on the screen, top to bottom (音楽CD, 無し, MP3、WAV).
 constexpr int kMarkOrder[3] = {1, 0, 2};
@@ -194,6 +195,19 @@ void OpenHomePage(Dialog& d) {
   SetCursor(before);
 }
 
+// The background's rows behind a control that draws none of its own (the link), so a
+// focus mark it loses goes.
+void GradientBehind(HWND control) {
+  RECT c{}, parent{};
+  GetClientRect(GetParent(control), &parent);
+  GetWindowRect(control, &c);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&c), 2);
+  HDC dc = GetDC(control);
+  SetViewportOrgEx(dc, 0, -c.top, nullptr);
+  PaintGradient(dc, c.right - c.left, parent.bottom);
+  ReleaseDC(control, dc);
+}
+
 // The mark captions and the home-page label as keyboard stops: the focus mark round
 // them, the arrows round the option group, Space (and Return on the link) to press, and
 // a mouse press of any button.
@@ -244,6 +258,7 @@ LRESULT CALLBACK StopProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       InvalidateRect(hwnd, nullptr, TRUE);
       break;
     case WM_PAINT: {
+      if (link) GradientBehind(hwnd);
       const LRESULT r = CallWindowProcW(base, hwnd, message, w, l);
       if (GetFocus() == hwnd) {
         RECT c{};
@@ -368,8 +383,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     }
     case WM_CTLCOLORSTATIC: {
       const HWND control = reinterpret_cast<HWND>(l);
-      if (d->textureBrush && GetParent(control) == hwnd && GetDlgCtrlID(control) != kHomePage &&
-          GetDlgCtrlID(control) != kFileLabel) {
+      if (d->textureBrush && GetParent(control) == hwnd && control != d->url) {
         // A label on the panel: its text over the panel's tiles, lined up with them.
         AlignWithPanel(*d, reinterpret_cast<HDC>(w), control);
         SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
@@ -381,7 +395,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
         SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
       }
-      // Labels on the panel: black on light grey.
+      // Without the texture: black on light grey.
       SetBkColor(reinterpret_cast<HDC>(w), RGB(0xC0, 0xC0, 0xC0));
       return reinterpret_cast<LRESULT>(GetStockObject(LTGRAY_BRUSH));
     }
@@ -401,6 +415,11 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
         FillRect(item.hDC, &item.rcItem,
                  d->textureBrush ? d->textureBrush : static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
         SunkenBorder(item.hDC, item.rcItem);
+        return TRUE;
+      }
+      if (item.CtlID == kShape) {
+        // The frame round a heading; the inside is left to the panel and the heading.
+        FrameRect(item.hDC, &item.rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         return TRUE;
       }
       if (item.CtlID >= kMark0 && item.CtlID < kMark0 + 3) {
@@ -517,7 +536,23 @@ void RunSettingsDialog(SettingsRecord& settings, const std::string& settingsPath
                            int h, int id) {
     return Child(d, cls, text, controlStyle, kPanelLeft + x, kPanelTop + y, w, h, id, kBorder);
   };
-  onPanel(L"Static", "BGM", SS_CENTER, 180, 180, 1515, 255, 0);
+  // The headings in their frames. A heading keeps one pixel off its frame's sides and
+  // bottom, which it would paint over (its text stays centred where it was).
+  // A control kept inside a frame: `above` and `below` pixels less at those edges, one at
+  // the sides.
+  const auto inset = [&](HWND h, int above, int below) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, d.hwnd, reinterpret_cast<POINT*>(&r), 2);
+    SetWindowPos(h, nullptr, r.left + 1, r.top + above, r.right - r.left - 2, r.bottom - r.top - above - below,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return h;
+  };
+  const auto heading = [&](const char* text, int x) {
+    onPanel(L"Static", "", SS_OWNERDRAW, x, 120, 1515, 315, kShape);
+    inset(onPanel(L"Static", text, SS_CENTER, x, 180, 1515, 255, 0), 0, 1);
+  };
+  heading("BGM", 180);
   const int markTop[3] = {780, 540, 1020};
   const char* markText[3] = {"無し", "音楽CD", "MP3、WAV"};
   for (int i = 0; i < 3; ++i) {
@@ -538,9 +573,10 @@ void RunSettingsDialog(SettingsRecord& settings, const std::string& settingsPath
     return std::make_unique<CommandButton>(d.hwnd, id, Wide(text), area, d.font, d.faces);
   };
   d.choose = command("...", kPanelLeft + 1740, kPanelTop + 960, 555, 315, kChoose, kBorder);
-  d.fileLabel = onPanel(L"Static", v.fileLabel, SS_PATHELLIPSIS | WS_BORDER, 1080, 1380, 3735, 495,
-                      kFileLabel);
-  onPanel(L"Static", "最大のうねり", SS_CENTER, 3300, 180, 1515, 255, 0);
+  // The file's name in a one-pixel frame.
+  onPanel(L"Static", "", SS_OWNERDRAW, 1080, 1380, 3735, 495, kShape);
+  d.fileLabel = inset(onPanel(L"Static", v.fileLabel, SS_PATHELLIPSIS, 1080, 1380, 3735, 495, kFileLabel), 1, 1);
+  heading("最大のうねり", 3300);
   d.slider = onPanel(L"ScrollBar", "", SBS_HORZ | WS_TABSTOP, 3900, 540, 915, 255, kSlider);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS | SIF_PAGE, kSwellMin, kSwellMax, 0, v.slider, 0};
   SetScrollInfo(d.slider, SB_CTL, &si, TRUE);

@@ -251,6 +251,53 @@ TEST_F(WineDialogE2E, ButtonsShowTheLinuxDialogsFacesInEveryState) {
   EXPECT_EQ(ReadIni(Dialog::kWine), "(none)");
 }
 
+// The panel's and the picture box's borders, the frames round the headings and the file's
+// name, the option marks and the panel's tiles: pixel for pixel where the Linux dialog
+// has them (the places in the dialog's client area; the panel's inside starts at 26, 26).
+TEST_F(WineDialogE2E, ThePanelsFramesAndMarksStandWhereTheLinuxDialogsDo) {
+  // A rectangle's one- or two-pixel ring, or the whole of a small area.
+  struct Part {
+    const char* what;
+    QRect rect;
+    int ring;  // 0: every pixel
+  };
+  const Part parts[] = {
+      {"the panel's border", QRect(24, 24, 337, 145), 2},
+      {"the picture box's border", QRect(24, 180, 339, 147), 2},
+      {"the frame round BGM", QRect(26 + 12, 26 + 8, 101, 21), 1},
+      {"the frame round 最大のうねり", QRect(26 + 220, 26 + 8, 101, 21), 1},
+      {"the frame round the file's name", QRect(26 + 72, 26 + 92, 249, 33), 1},
+      {"the mark of 音楽CD", QRect(26 + 36, 26 + 36, 12, 12), 0},
+      {"the mark of 無し (selected)", QRect(26 + 36, 26 + 52, 12, 12), 0},
+      {"the mark of MP3、WAV", QRect(26 + 36, 26 + 68, 12, 12), 0},
+      {"the tiles under the file's name", QRect(26 + 2, 26 + 128, 60, 14), 0},
+  };
+  const auto take = [&](Dialog::Kind kind) {
+    Dialog d(kind, Dir(kind));
+    EXPECT_TRUE(d.Shown()) << d.Name().toStdString();
+    QImage client;
+    // Settled: two pictures of the panel alike in a row.
+    WaitUntil([&] {
+      const QImage before = client;
+      client = GrabRoot().copy(QRect(d.Origin(), QSize(388, 400)));
+      return client.copy(0, 0, 388, 170) == before.copy(0, 0, 388, 170);
+    }, 10000);
+    return client.convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage native = take(Dialog::kLinux), wine = take(Dialog::kWine);
+  for (const Part& p : parts) {
+    SCOPED_TRACE(p.what);
+    int differing = 0;
+    for (int y = p.rect.top(); y <= p.rect.bottom(); ++y)
+      for (int x = p.rect.left(); x <= p.rect.right(); ++x) {
+        const bool onRing = x < p.rect.left() + p.ring || x > p.rect.right() - p.ring ||
+                            y < p.rect.top() + p.ring || y > p.rect.bottom() - p.ring;
+        if ((p.ring == 0 || onRing) && native.pixel(x, y) != wine.pixel(x, y)) ++differing;
+      }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 // The settings file as text, with the music file's name as each program names it.
 std::string Ini(const std::string& file, const char* kind, const char* repeat, const char* swell = " 35") {
   return std::string("[Section]\r\n最大のうねり=") + swell + "\r\nBGM区分=" + kind + "\r\nBGMﾘﾋﾟｰﾄ=" + repeat +
