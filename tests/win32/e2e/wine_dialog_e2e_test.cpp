@@ -22,6 +22,7 @@
 
 #include "core/text/cp932.h"
 #include "support/e2e.h"
+#include "support/own_display.h"
 #include "support/xcb_client.h"
 
 namespace tessal::e2e {
@@ -133,11 +134,13 @@ class Dialog {
     const QPoint p = inClient + Origin();
     Xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
   }
-  // The keyboard: Wine without a window manager does not take the X focus itself.
+  // The keyboard: a window manager gives it to the new window; without one, Wine does
+  // not take the X focus itself.
   void Focus() const {
-    Xdo({"windowfocus", "--sync", QString::number(window_)});
-    WaitForFocus(window_, 10000);
+    if (!managed_) Xdo({"windowfocus", "--sync", QString::number(window_)});
+    WaitForFocus(window_, 20000);
   }
+  void SetManaged(bool on) { managed_ = on; }
   void Keys(const QStringList& keys) const { Xdo(QStringList{"key", "--delay", "80"} + keys); }
 
  private:
@@ -145,6 +148,7 @@ class Dialog {
   QString dir_;
   std::unique_ptr<Child> child_;
   unsigned long window_ = 0;
+  bool managed_ = false;
 };
 
 // Both programs in folders of their own: the settings file beside each is the test's.
@@ -304,9 +308,36 @@ std::string Ini(const std::string& file, const char* kind, const char* repeat, c
          "\r\nBGMﾌｧｲﾙ=" + file + "\r\n";
 }
 
+// Without a window manager and under openbox (on a display of the test's own).
+class WineDialogKeysE2E : public WineDialogE2E, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    WineDialogE2E::SetUp();
+    if (IsSkipped() || HasFatalFailure() || !GetParam()) return;
+    display_ = std::make_unique<OwnDisplay>(QStringLiteral("1280x1024"));
+    ASSERT_TRUE(display_->Ok());
+    openbox_ = std::make_unique<Child>("openbox", QStringList{});
+    XClient x;
+    const xcb_atom_t check = x.Atom("_NET_SUPPORTING_WM_CHECK");
+    ASSERT_TRUE(WaitUntil([&] {
+      auto* r = xcb_get_property_reply(x.C(), xcb_get_property(x.C(), 0, x.Root(), check, XCB_ATOM_WINDOW, 0, 1),
+                                       nullptr);
+      const bool ready = r && xcb_get_property_value_length(r) == 4;
+      std::free(r);
+      return ready;
+    }, 10000)) << "openbox did not start";
+  }
+  void TearDown() override {
+    openbox_.reset();
+    display_.reset();
+  }
+  std::unique_ptr<OwnDisplay> display_;
+  std::unique_ptr<Child> openbox_;
+};
+
 // The keyboard alone, as on the Linux dialog: each row's keys from the dialog as it opens
 // (the focus on 設定), with the file as the row leaves it; both programs, the same file.
-TEST_F(WineDialogE2E, TheKeyboardAloneSavesWhatTheLinuxDialogSaves) {
+TEST_P(WineDialogKeysE2E, TheKeyboardAloneSavesWhatTheLinuxDialogSaves) {
   const struct {
     const char* name;
     QStringList keys;
@@ -344,6 +375,7 @@ TEST_F(WineDialogE2E, TheKeyboardAloneSavesWhatTheLinuxDialogSaves) {
       WriteIni(kind, before);
       Dialog d(kind, Dir(kind));
       ASSERT_TRUE(d.Shown()) << d.Process().StdErr().toStdString();
+      d.SetManaged(GetParam());
       d.Focus();
       d.Keys(r.keys);
       EXPECT_TRUE(d.Process().WaitForExit(15000)) << d.Name().toStdString() << ": the dialog did not close";
@@ -357,6 +389,9 @@ TEST_F(WineDialogE2E, TheKeyboardAloneSavesWhatTheLinuxDialogSaves) {
     EXPECT_NE(result[Dialog::kLinux], "(none)");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WineDialogKeysE2E, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "openbox" : "none"; });
 
 // The home-page label names README.md beside the program as a file URL (its folder's
 // blank and '#' encoded) and opens it through the shell: a press of the mouse, and Alt+H
