@@ -24,6 +24,9 @@
 #include "support/e2e.h"
 #include "support/own_display.h"
 #include "support/xcb_client.h"
+#include "ui/fonts.h"
+#include "ui/pointer_query.h"
+#include "ui/skinned_button.h"
 
 namespace tessal::e2e {
 namespace {
@@ -300,6 +303,54 @@ TEST_F(WineDialogE2E, ThePanelsFramesAndMarksStandWhereTheLinuxDialogsDo) {
       }
     EXPECT_EQ(differing, 0);
   }
+}
+
+// The Linux dialog's 設定 as it looks disabled (no dialog of either program disables a
+// button itself): its Command made as the dialog makes it, then disabled, drawn off the
+// screen.
+QImage LinuxDisabledSave() {
+  class Site final : public ContainerSite {
+   public:
+    StoredFont AmbientFont() const override { return FromQFont(UiFont(), 128); }
+    void PropertyChanged(std::string_view) override {}
+  } site;
+  QtPointerQuery pointer;
+  QWidget host;
+  Command save(&host, pointer, site);
+  save.setGeometry(kButtons[0].rect.translated(-kButtons[0].rect.topLeft()));
+  PropertyStore design;
+  design.Put("caption", std::string("設定"));
+  design.Put("font", FromQFont(UiFont(), 128));
+  save.Restore(design);
+  save.Initialize();
+  save.SetEnabled(false);
+  return save.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// 設定 disabled from outside: the Linux button's disabled face and greyed caption, and
+// neither the mouse, Return nor its access key saves; enabled again, the access key does.
+TEST_F(WineDialogE2E, ADisabledButtonLooksAsTheLinuxOneAndClicksNothing) {
+  const QString helper = qEnvironmentVariable("TESSAL_ENABLE_SAVE");
+  ASSERT_TRUE(QFileInfo(helper).isFile()) << "TESSAL_ENABLE_SAVE names no file: " << helper.toStdString();
+  const QImage disabled = LinuxDisabledSave();
+  Dialog wine(Dialog::kWine, Dir(Dialog::kWine));
+  ASSERT_TRUE(wine.Shown()) << wine.Process().StdErr().toStdString();
+  int status = -1;
+  e2e::Run("wine", {helper, "0"}, 60000, &status);
+  ASSERT_EQ(status, 0);
+  std::string why;
+  EXPECT_TRUE(WaitUntil([&] { return (why = FaceDifference(disabled, wine.Buttons()[0])).empty(); }, 10000)) << why;
+  wine.MoveTo(Centre(0));
+  Xdo({"click", "1"});
+  wine.Focus();
+  wine.Keys({"Return", "alt+s"});
+  EXPECT_TRUE(wine.Process().StillRunningAfter(1500)) << "a disabled 設定 closed the dialog";
+  EXPECT_EQ(ReadIni(Dialog::kWine), "(none)");
+  e2e::Run("wine", {helper, "1"}, 60000, &status);
+  ASSERT_EQ(status, 0);
+  wine.Keys({"alt+s"});
+  EXPECT_TRUE(wine.Process().WaitForExit(15000)) << "設定 enabled again did not save";
+  EXPECT_NE(ReadIni(Dialog::kWine), "(none)");
 }
 
 // The settings file as text, with the music file's name as each program names it.
