@@ -22,7 +22,6 @@
 
 #include "core/text/cp932.h"
 #include "support/e2e.h"
-#include "support/own_display.h"
 #include "support/xcb_client.h"
 #include "ui/fonts.h"
 #include "ui/pointer_query.h"
@@ -359,14 +358,14 @@ std::string Ini(const std::string& file, const char* kind, const char* repeat, c
          "\r\nBGMﾌｧｲﾙ=" + file + "\r\n";
 }
 
-// Without a window manager and under openbox (on a display of the test's own).
+// Without a window manager and under openbox. The window manager runs on the display of
+// the run, for the test's time: the Wine session's display settings are those of the
+// display its programs last met, and a later test on this display must find them its own.
 class WineDialogKeysE2E : public WineDialogE2E, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     WineDialogE2E::SetUp();
     if (IsSkipped() || HasFatalFailure() || !GetParam()) return;
-    display_ = std::make_unique<OwnDisplay>(QStringLiteral("1280x1024"));
-    ASSERT_TRUE(display_->Ok());
     openbox_ = std::make_unique<Child>("openbox", QStringList{});
     XClient x;
     const xcb_atom_t check = x.Atom("_NET_SUPPORTING_WM_CHECK");
@@ -379,10 +378,14 @@ class WineDialogKeysE2E : public WineDialogE2E, public ::testing::WithParamInter
     }, 10000)) << "openbox did not start";
   }
   void TearDown() override {
+    if (!openbox_) return;
     openbox_.reset();
-    display_.reset();
+    // Killed, it leaves its mark on the root window: no window manager runs now.
+    XClient x;
+    xcb_delete_property(x.C(), x.Root(), x.Atom("_NET_SUPPORTING_WM_CHECK"));
+    xcb_delete_property(x.C(), x.Root(), x.Atom("_NET_SUPPORTED"));
+    x.Sync();
   }
-  std::unique_ptr<OwnDisplay> display_;
   std::unique_ptr<Child> openbox_;
 };
 
