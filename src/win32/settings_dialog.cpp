@@ -209,15 +209,16 @@ void GradientBehind(HWND control) {
 }
 
 // The mark captions and the home-page label as keyboard stops: the focus mark round
-// them, the arrows round the option group, Space (and Return on the link) to press, and
-// a mouse press of any button.
+// them, the arrows round the option group, Space (and Return on the link) to press; and
+// these and the marks' pictures answer a press of any mouse button.
 LRESULT CALLBACK StopProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   auto* d = reinterpret_cast<Dialog*>(GetWindowLongPtrW(GetParent(hwnd), GWLP_USERDATA));
   const auto base = reinterpret_cast<WNDPROC>(GetPropW(hwnd, L"TessalBase"));
   if (!d || !base) return DefWindowProcW(hwnd, message, w, l);
   const int id = GetDlgCtrlID(hwnd);
   const bool link = id == kHomePage;
-  const int kind = id - kMarkLabel0;
+  // A mark's picture or its caption; the picture answers the mouse only.
+  const int kind = id >= kMarkLabel0 ? id - kMarkLabel0 : id - kMark0;
   const bool plain = GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
   switch (message) {
     case WM_GETDLGCODE: {
@@ -561,6 +562,7 @@ void RunSettingsDialog(SettingsRecord& settings, const std::string& settingsPath
                               kMarkLabel0 + i);
     FitToText(d.markLabels[i]);
     MakeStop(d.markLabels[i]);
+    MakeStop(d.marks[i]);
   }
   d.repeat = onPanel(L"ComboBox", "", CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 1740, 480, 615, 3000,
                    kRepeat);

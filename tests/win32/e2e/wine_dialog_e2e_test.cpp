@@ -447,6 +447,37 @@ TEST_P(WineDialogKeysE2E, TheKeyboardAloneSavesWhatTheLinuxDialogSaves) {
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WineDialogKeysE2E, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "openbox" : "none"; });
 
+// A mark's picture or its caption, pressed with any mouse button, chooses its music, as
+// on the Linux dialog (the file then saved with Alt+S).
+TEST_F(WineDialogE2E, AnyMouseButtonOnAMarkOrItsCaptionChoosesIt) {
+  const struct {
+    const char* name;
+    QPoint at;  // in the client area
+    const char* button;
+  } rows[] = {
+      {"the right button on MP3、WAV's mark", QPoint(26 + 36 + 6, 26 + 68 + 6), "3"},
+      {"the middle button on 無し's caption", QPoint(26 + 52 + 8, 26 + 52 + 7), "2"},
+      {"the left button on MP3、WAV's caption", QPoint(26 + 52 + 8, 26 + 68 + 7), "1"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string result[2];
+    for (const Dialog::Kind kind : {Dialog::kLinux, Dialog::kWine}) {
+      WriteIni(kind, Ini("", " 1", " 3"));
+      Dialog d(kind, Dir(kind));
+      ASSERT_TRUE(d.Shown()) << d.Process().StdErr().toStdString();
+      d.MoveTo(r.at);
+      Xdo({"click", r.button});
+      d.Focus();
+      d.Keys({"alt+s"});
+      EXPECT_TRUE(d.Process().WaitForExit(15000)) << d.Name().toStdString() << ": the dialog did not close";
+      result[kind] = ReadIni(kind);
+    }
+    EXPECT_EQ(result[Dialog::kWine], result[Dialog::kLinux]);
+    EXPECT_NE(result[Dialog::kLinux], Ini("", " 1", " 3"));
+  }
+}
+
 // The home-page label names README.md beside the program as a file URL (its folder's
 // blank and '#' encoded) and opens it through the shell: a press of the mouse, and Alt+H
 // then Return. The test's prefix opens .md files with Wine's browser bridge, which hands
