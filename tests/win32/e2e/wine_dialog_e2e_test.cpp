@@ -444,6 +444,36 @@ TEST_P(WineDialogKeysE2E, TheKeyboardAloneSavesWhatTheLinuxDialogSaves) {
   }
 }
 
+// The keyboard is the dialog's again after the file chooser: Alt+F opens it (the focus
+// stays on 設定), Escape closes it, and the keys go on from 設定 (Tab twice to the marks,
+// Down to 無し, Return). Under a window manager only: without one, Wine hands
+// the X focus back to nobody (a Wine window takes it only from a window manager).
+TEST_P(WineDialogKeysE2E, TheKeyboardIsTheDialogsAgainAfterTheFileChooser) {
+  if (!GetParam()) GTEST_SKIP() << "Wine gives the X focus back only through a window manager";
+  const QString chooser = QString::fromUtf8("ﾌｧｲﾙを開く");
+  WriteIni(Dialog::kWine, Ini("", " 1", " 3"));
+  Dialog d(Dialog::kWine, Dir(Dialog::kWine));
+  ASSERT_TRUE(d.Shown()) << d.Process().StdErr().toStdString();
+  d.SetManaged(true);
+  d.Focus();
+  d.Keys({"alt+f"});
+  const unsigned long files = WaitForWindow(chooser, 30000);
+  ASSERT_NE(files, 0u) << "no file chooser";
+  ASSERT_TRUE(WaitForViewable(files, 20000));
+  ASSERT_TRUE(WaitForFocus(files, 20000));
+  d.Keys({"Escape"});
+  ASSERT_TRUE(WaitForWindowGone(chooser, 20000));
+  d.Focus();  // given back by the window manager
+  // The focus mark on 設定 again (its first dots, black and white, inside the frame).
+  EXPECT_TRUE(WaitUntil([&] {
+    const QImage b = d.Buttons()[0];
+    return b.pixel(3, 3) == qRgb(0, 0, 0) && b.pixel(4, 3) == qRgb(255, 255, 255);
+  }, 20000)) << "the keyboard did not come back to 設定";
+  d.Keys({"Tab", "Tab", "Down", "Return"});
+  EXPECT_TRUE(d.Process().WaitForExit(15000)) << "the dialog did not close";
+  EXPECT_EQ(ReadIni(Dialog::kWine), Ini("", " 0", " 3"));
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WineDialogKeysE2E, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "openbox" : "none"; });
 
