@@ -215,14 +215,15 @@ TEST_F(WineDialogE2E, ButtonsShowTheLinuxDialogsFacesInEveryState) {
     for (const Step& s : steps) {
       SCOPED_TRACE(s.what);
       s.act(native);
-      // Settled: two pictures alike in a row, other than the last step's (every step but
-      // the release changes a face).
-      std::vector<QImage> now, last;
+      // Settled: three pictures alike in a row (longer than the hover tick, which takes a
+      // leave), other than the last step's (every step but the release changes a face).
+      std::vector<QImage> now, last, first;
       const bool release = looks.size() == 4;
       ASSERT_TRUE(WaitUntil([&] {
+        first = last;
         last = now;
         now = native.Buttons();
-        return now == last && (release || now != before);
+        return now == last && last == first && (release || now != before);
       }, 10000)) << "the Linux dialog's buttons never settled";
       looks.push_back(now);
       before = now;
