@@ -11,36 +11,21 @@ constexpr wchar_t kCaption[] = L"Tessal_Main";
 // Timer1 watches an MP3, Timer2 the audio CD.
 constexpr UINT kTimer1Ms = 1000;
 constexpr UINT kTimer2Ms = 200;
-
-// The session's view of the window's music.
-class MusicAdapter final : public tessal::SaverMusic {
- public:
-  explicit MusicAdapter(win32::SaverMusic& music) : music_(music) {}
-  void MusicStart() override { music_.MusicStart(); }
-  bool KeyRule(int virtualKey) override { return music_.KeyRule(virtualKey); }
-  void Timer1Tick() override { music_.Timer1Tick(); }
-  void Timer2Tick() override { music_.Timer2Tick(); }
-  void MusicStop() override { music_.MusicStop(); }
-
- private:
-  win32::SaverMusic& music_;
-};
 }  // namespace
 
-SaverWindow::SaverWindow(SystemParameters& system, SettingsRecord& settings, MediaControl& media,
+SaverWindow::SaverWindow(SystemParameters& system, SettingsRecord& settings, MusicThreadPlatform music,
                          bool saverMode)
-    : system_(system),
-      settings_(settings),
-      music_(settings, media,
-             [this](int n, bool on) {
-               if (!hwnd_) return;
-               if (on)
-                 SetTimer(hwnd_, static_cast<UINT_PTR>(n), n == 1 ? kTimer1Ms : kTimer2Ms, nullptr);
-               else
-                 KillTimer(hwnd_, static_cast<UINT_PTR>(n));
-             }),
-      saverMode_(saverMode) {
-  session_.SetMusic(std::make_unique<MusicAdapter>(music_));
+    : system_(system), settings_(settings), saverMode_(saverMode) {
+  session_.SetMusic(MakeThreadedSaverMusic(settings_, *this, std::move(music)));
+}
+
+void SaverWindow::SetMusicTimer(int n, bool on) {
+  if (n == 2) timer2_ = on;
+  if (!hwnd_) return;
+  if (on)
+    SetTimer(hwnd_, static_cast<UINT_PTR>(n), n == 1 ? kTimer1Ms : kTimer2Ms, nullptr);
+  else
+    KillTimer(hwnd_, static_cast<UINT_PTR>(n));
 }
 
 SaverWindow::~SaverWindow() {
