@@ -11,12 +11,16 @@ constexpr wchar_t kCaption[] = L"Tessal_Main";
 // Timer1 watches an MP3, Timer2 the audio CD.
 constexpr UINT kTimer1Ms = 1000;
 constexpr UINT kTimer2Ms = 200;
+// How long the end gives the music's stop and close on their thread.
+constexpr std::chrono::milliseconds kMusicEndWait{300};
 }  // namespace
 
 SaverWindow::SaverWindow(SystemParameters& system, SettingsRecord& settings, MusicThreadPlatform music,
                          bool saverMode)
     : system_(system), settings_(settings), saverMode_(saverMode) {
-  session_.SetMusic(MakeThreadedSaverMusic(settings_, *this, std::move(music)));
+  auto wiring = MakeThreadedSaverMusic(settings_, *this, std::move(music));
+  music_ = wiring.get();
+  session_.SetMusic(std::move(wiring));
 }
 
 void SaverWindow::SetMusicTimer(int n, bool on) {
@@ -79,6 +83,7 @@ int SaverWindow::Run() {
     waters_.CountStats(stats_.On());
     waters_.Run(*this);
   }
+  GiveScreenBack(kMusicEndWait);
   stats_.Write(&waters_.Stats());
   return status_;
 }
@@ -108,6 +113,19 @@ void SaverWindow::Present(HDC dc) {
   const ConstPixelView p = display.Pixels();
   SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(p.width), static_cast<DWORD>(p.height), 0, 0, 0,
                     static_cast<UINT>(p.height), p.pixels, &display.Info(), DIB_RGB_COLORS);
+}
+
+void SaverWindow::GiveScreenBack(std::chrono::milliseconds musicWait) {
+  if (!hwnd_) return;
+  // One pixel small at once: hiding a full-screen window (or moving it off the screen)
+  // waits for the window manager, two seconds when there is none.
+  SetWindowPos(hwnd_, nullptr, desktop_.x, desktop_.y, 1, 1, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  MSG m;
+  PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);  // the new size reaches the X server now
+  // The music's stop and close get a moment on their thread. One held by a file system
+  // that does not answer keeps the process, and under Wine its X window, until the call
+  // returns: the window is hidden before the process ends.
+  if (!music_->Settled(musicWait)) ShowWindow(hwnd_, SW_HIDE);
 }
 
 void SaverWindow::EndProcess(int status) {
@@ -156,6 +174,7 @@ LRESULT SaverWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       return 1;
     case WM_CLOSE:
       // A close request from outside ends the process at once, as on the other systems.
+      GiveScreenBack(std::chrono::milliseconds(0));
       stats_.Write(&waters_.Stats());
       ExitProcess(0);
     default:

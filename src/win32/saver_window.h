@@ -41,6 +41,8 @@ class SaverWindow final : private WaveHost, private SaverHost, private SaverTime
   void Present(HDC dc);
   // The session's end: the loop leaves and Run() returns, so the process ends at once.
   void EndProcess(int status) override;
+  // The window out of the way at the end, which the music thread may outlive.
+  void GiveScreenBack(std::chrono::milliseconds musicWait);
   // The music's Timer1 and Timer2, the window's own timers.
   void SetTimer1Enabled(bool on) override { SetMusicTimer(1, on); }
   void SetTimer2Enabled(bool on) override { SetMusicTimer(2, on); }
@@ -50,6 +52,7 @@ class SaverWindow final : private WaveHost, private SaverHost, private SaverTime
   SystemParameters& system_;
   SettingsRecord& settings_;
   bool timer2_ = false;
+  SaverMusicWiring* music_ = nullptr;  // the session's
   bool saverMode_;
   DesktopArea desktop_;
   std::unique_ptr<DibPicture> master_, display_;

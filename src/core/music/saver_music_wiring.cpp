@@ -27,6 +27,7 @@ class MusicRunner {
   virtual void Begin(const SettingsRecord& settings) = 0;
   // A tick may be dropped while the call before it still runs.
   virtual void Run(BgmJob job, bool tick) = 0;
+  virtual bool Idle(std::chrono::milliseconds wait) = 0;
 };
 
 // Calls at once on the caller's media interface.
@@ -35,6 +36,7 @@ class DirectRunner final : public MusicRunner {
   DirectRunner(const SettingsRecord& settings, MediaControl& media) : bgm_(settings, media) {}
   void Begin(const SettingsRecord&) override {}
   void Run(BgmJob job, bool) override { job(bgm_); }
+  bool Idle(std::chrono::milliseconds) override { return true; }
 
  private:
   TessalBgm bgm_;
@@ -68,6 +70,7 @@ class ThreadRunner final : public MusicRunner {
       thread_.Post(std::move(call));
     }
   }
+  bool Idle(std::chrono::milliseconds wait) override { return thread_.WaitIdle(wait); }
 
  private:
   struct Player {
@@ -84,7 +87,7 @@ class ThreadRunner final : public MusicRunner {
   JobThread thread_;  // last: it goes first, its last job tearing the player down
 };
 
-class Wiring final : public SaverMusic {
+class Wiring final : public SaverMusicWiring {
  public:
   Wiring(const SettingsRecord& settings, SaverTimers& timers, std::unique_ptr<MusicRunner> run)
       : settings_(settings), timers_(timers), run_(std::move(run)) {}
@@ -131,6 +134,8 @@ class Wiring final : public SaverMusic {
     if (*cdOff_) timers_.SetTimer2Enabled(false);
   }
 
+  bool Settled(std::chrono::milliseconds wait) override { return run_->Idle(wait); }
+
   void MusicStop() override {
     if (timers_.Timer2Enabled()) {
       timers_.SetTimer2Enabled(false);
@@ -151,15 +156,15 @@ class Wiring final : public SaverMusic {
 
 }  // namespace
 
-std::unique_ptr<SaverMusic> MakeThreadedSaverMusic(const SettingsRecord& settings,
-                                                   SaverTimers& timers,
-                                                   MusicThreadPlatform platform) {
+std::unique_ptr<SaverMusicWiring> MakeThreadedSaverMusic(const SettingsRecord& settings,
+                                                         SaverTimers& timers,
+                                                         MusicThreadPlatform platform) {
   return std::make_unique<Wiring>(settings, timers,
                                   std::make_unique<ThreadRunner>(std::move(platform)));
 }
 
-std::unique_ptr<SaverMusic> MakeDirectSaverMusic(const SettingsRecord& settings,
-                                                 SaverTimers& timers, MediaControl& media) {
+std::unique_ptr<SaverMusicWiring> MakeDirectSaverMusic(const SettingsRecord& settings,
+                                                       SaverTimers& timers, MediaControl& media) {
   return std::make_unique<Wiring>(settings, timers, std::make_unique<DirectRunner>(settings, media));
 }
 

@@ -2,6 +2,7 @@
 // The saver's music wiring: which player starts, the two watcher timers, the arrow keys
 // that skip CD tracks, and the stop at the end, on the core's TessalBgm.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -21,15 +22,23 @@ struct MusicThreadPlatform {
   char separator = '/';
 };
 
+// The wiring as the saver holds it.
+class SaverMusicWiring : public SaverMusic {
+ public:
+  // True once every call made so far has run, waiting at most `wait`: false while a
+  // file or a device still holds the music thread.
+  virtual bool Settled(std::chrono::milliseconds wait) = 0;
+};
+
 // Every media call, the look for the music file included, on a thread of its own: a
 // file or a device that does not answer never holds the window, and the end does not
 // wait for it. `settings` must outlive the wiring; the thread keeps its own copy.
-std::unique_ptr<SaverMusic> MakeThreadedSaverMusic(const SettingsRecord& settings,
-                                                   SaverTimers& timers,
-                                                   MusicThreadPlatform platform);
+std::unique_ptr<SaverMusicWiring> MakeThreadedSaverMusic(const SettingsRecord& settings,
+                                                         SaverTimers& timers,
+                                                         MusicThreadPlatform platform);
 
 // The same wiring calling at once on a media interface the caller keeps alive.
-std::unique_ptr<SaverMusic> MakeDirectSaverMusic(const SettingsRecord& settings,
-                                                 SaverTimers& timers, MediaControl& media);
+std::unique_ptr<SaverMusicWiring> MakeDirectSaverMusic(const SettingsRecord& settings,
+                                                       SaverTimers& timers, MediaControl& media);
 
 }  // namespace tessal
