@@ -9,6 +9,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 #include "core/text/cp932.h"
 #include "support/e2e.h"
@@ -48,7 +49,7 @@ QString MakeTones(const QString& dir) {
 
 // The saver window (by its X id) still covers the screen: mapped and larger than a pixel.
 bool Covers(unsigned long id) {
-  const QString info = QString::fromLatin1(Run("xwininfo", {"-id", QString::number(id)}));
+  const QString info = QString::fromLatin1(e2e::Run("xwininfo", {"-id", QString::number(id)}));
   return info.contains("IsViewable") && !info.contains(QRegularExpression("Width: 1\\b"));
 }
 
@@ -68,8 +69,30 @@ unsigned long WaitForOtherSaver(unsigned long other, int ms) {
 // inside an unanswered FUSE request cannot be killed), and the process ends once the
 // file system answers. (Not an open that hangs: Wine's server opens files itself, so
 // that hangs every program of the Wine session, whichever thread asked.)
-TEST(WineMusic, AMusicFileThatDoesNotAnswerNeverHoldsTheSaver) {
+struct Desktop {
+  const char* name;
+  bool openbox;  // under a window manager, else none
+};
+
+// A key to the saver window. Openbox does not give the window of a Wine program started
+// without the user's input the focus: the test gives it (what this test claims is the
+// music's part, not the focus).
+void KeyTo(unsigned long window, bool focusFirst) {
+  if (focusFirst) Xdo({"windowfocus", "--sync", QString::number(window)});
+  Xdo({"key", "a"});
+}
+
+class WineMusic : public testing::TestWithParam<Desktop> {};
+
+TEST_P(WineMusic, AMusicFileThatDoesNotAnswerNeverHoldsTheSaver) {
   if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+  const bool openbox = GetParam().openbox;
+  std::unique_ptr<Child> wm;
+  if (openbox) {
+    wm = std::make_unique<Child>("openbox", QStringList{});
+    ASSERT_TRUE(WaitUntil([] { return e2e::Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
+                          15000)) << "openbox did not start";
+  }
   if (!FuseUsable()) GTEST_SKIP() << "no FUSE (/dev/fuse, python3-fusepy)";
   const QString scr = qEnvironmentVariable("TESSAL_SCR_64");
   ASSERT_TRUE(QFileInfo(scr).isFile()) << "TESSAL_SCR_64 names no file: " << scr.toStdString();
@@ -91,22 +114,23 @@ TEST(WineMusic, AMusicFileThatDoesNotAnswerNeverHoldsTheSaver) {
     ASSERT_TRUE(WaitUntil([&] { return fs.Reached(); }, 20000)) << "the music never reached the file";
     QElapsedTimer t;
     t.start();
-    Xdo({"key", "a"});
+    KeyTo(window, openbox);
     // The screen comes back at once; the window is unmapped once Wine has waited for a
     // window manager (two seconds without one). The process itself lives on until the
     // file system answers.
     EXPECT_TRUE(WaitUntil([&] { return !Covers(window); }, 3000)) << "a key did not give the screen back";
     const qint64 back = t.elapsed();
     EXPECT_TRUE(WaitForWindowGone("Tessal_Main", 10000)) << "the window stayed mapped";
-    std::printf("%s %s: the key gave the screen back in %lld ms, the window went in %lld ms\n", c.hang, c.name,
+    std::printf("%s, %s %s: the key gave the screen back in %lld ms, the window went in %lld ms\n", GetParam().name, c.hang, c.name,
                 static_cast<long long>(back), static_cast<long long>(t.elapsed()));
     // The next start is not turned away while the file system still hangs.
     {
       ScrCopy next(scr);
       next.WriteIni("");
       Child again("wine", {next.Exe(), "/s"});
-      EXPECT_NE(WaitForOtherSaver(window, 30000), 0u) << "the next start was turned away";
-      Xdo({"key", "a"});
+      const unsigned long second = WaitForOtherSaver(window, 30000);
+      EXPECT_NE(second, 0u) << "the next start was turned away";
+      KeyTo(second, openbox);
       EXPECT_TRUE(again.WaitForExit(20000)) << "the next start did not end on a key";
     }
     fs.Release();
@@ -114,6 +138,10 @@ TEST(WineMusic, AMusicFileThatDoesNotAnswerNeverHoldsTheSaver) {
     EXPECT_EQ(saver.ExitCode(), 0) << saver.StdErr().toStdString();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WineMusic,
+                         testing::Values(Desktop{"NoWindowManager", false}, Desktop{"Openbox", true}),
+                         [](const testing::TestParamInfo<Desktop>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace tessal::e2e
