@@ -20,20 +20,12 @@
 #include "win32/win32_file_store.h"
 #include "win32/wide_text.h"
 #include "win32/windows_api.h"
+#include "wine_path.h"
 
 namespace tessal::win32 {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string WinePath(const char* variable) {
-  const char* p = std::getenv(variable);
-  std::string s = p ? p : "";
-  if (!s.empty() && s[0] == '/') s = "Z:" + s;
-  for (char& c : s)
-    if (c == '/') c = '\\';
-  return s;
-}
 
 struct Call {
   DWORD thread;
