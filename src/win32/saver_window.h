@@ -35,7 +35,7 @@ class SaverWindow final : private WaveHost, private SaverHost, private SaverTime
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   bool Running() const override { return running_; }
-  void AfterColumn() override { Pump(); }
+  void AfterColumn() override;
   void AfterFrame() override;
   void Pump();
   void Present(HDC dc);
@@ -58,8 +58,10 @@ class SaverWindow final : private WaveHost, private SaverHost, private SaverTime
   std::unique_ptr<DibPicture> master_, display_;
   WaterSet waters_;
   std::unique_ptr<FrameClock> clock_;
+  MessageGate gate_{std::chrono::milliseconds(1)};
   FrameStats stats_ = FrameStats::FromEnvironment();
   HWND hwnd_ = nullptr;
+  HDC dc_ = nullptr;
   bool running_ = false;
   int status_ = 0;
   // Last: its music refers to the timers above.
