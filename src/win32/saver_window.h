@@ -51,6 +51,7 @@ class SaverWindow final : private WaveHost, private SaverHost {
   WaterSet waters_;
   std::unique_ptr<FrameClock> clock_;
   FrameStats stats_ = FrameStats::FromEnvironment();
+  HWND owner_ = nullptr;  // hidden; keeps the window off the taskbar
   HWND hwnd_ = nullptr;
   bool running_ = false;
   int status_ = 0;

@@ -151,13 +151,16 @@ const Layout kSideBySide{"SideBySide", {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024
 const Layout kPrimaryOnTheRight{"PrimaryOnTheRightUnequal", {{0, 56, 1280, 1024}, {1280, 0, 1920, 1080}}, 1, {}};
 // Under a window manager Wine asks for the window full-screen over both monitors
 // (_NET_WM_FULLSCREEN_MONITORS); xfwm4 does that.
+// openbox gives a full-screen window one monitor only, and the keyboard only to a window
+// that is in the taskbar or a dialog.
+const Layout kOneUnderOpenbox{"OneUnderOpenbox", {{0, 0, 1280, 1024}}, 0, {"openbox"}};
 const QStringList kXfwm4 = {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
 const Layout kUnderXfwm4{"PrimaryOnTheRightUnderXfwm4", kPrimaryOnTheRight.monitors, 1, kXfwm4};
 
 std::string LayoutName(const testing::TestParamInfo<Layout>& i) { return i.param.what; }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, WineSaverOnMonitors,
-                         testing::Values(kSideBySide, kPrimaryOnTheRight, kUnderXfwm4), LayoutName);
+                         testing::Values(kSideBySide, kPrimaryOnTheRight, kUnderXfwm4, kOneUnderOpenbox), LayoutName);
 // Without a window manager, where the place asked for is the place shown.
 INSTANTIATE_TEST_SUITE_P(Layouts, WineDialogOnMonitors, testing::Values(kSideBySide, kPrimaryOnTheRight),
                          LayoutName);
