@@ -1,6 +1,7 @@
-// Tessal.scr under Wine on two monitors. Wine takes its monitors from the X server's
-// RandR outputs, not from the monitors `xrandr --setmonitor` adds on Xvfb (it sees one
-// there), so these tests run on Xorg with the dummy driver lighting two of its outputs.
+// Tessal.scr under Wine on two monitors, with and without a window manager. Wine takes
+// its monitors from the X server's RandR outputs, not from the monitors `xrandr
+// --setmonitor` adds on Xvfb (it sees one there), so these tests run on Xorg with the
+// dummy driver lighting two of its outputs.
 
 #include <gtest/gtest.h>
 
@@ -77,12 +78,12 @@ class WineMonitors : public testing::TestWithParam<Layout> {
   QString scr_;
 };
 
-// One water per monitor: each monitor moves in rings round its own middle and shows no
-// pixel of another; the window covers the whole screen, what lies outside every monitor
-// stays the photograph; a key ends it.
 class WineSaverOnMonitors : public WineMonitors {};
 class WineDialogOnMonitors : public WineMonitors {};
 
+// One water per monitor: each monitor moves in rings round its own middle and shows no
+// pixel of another; the window covers the whole screen, what lies outside every monitor
+// stays the photograph; a key ends it.
 TEST_P(WineSaverOnMonitors, EachMonitorItsOwnRings) {
   const std::vector<QRect>& monitors = GetParam().monitors;
   const QImage root = GrabRoot();
@@ -151,16 +152,18 @@ const Layout kSideBySide{"SideBySide", {{0, 0, 1280, 1024}, {1280, 0, 1280, 1024
 const Layout kPrimaryOnTheRight{"PrimaryOnTheRightUnequal", {{0, 56, 1280, 1024}, {1280, 0, 1920, 1080}}, 1, {}};
 // Under a window manager Wine asks for the window full-screen over both monitors
 // (_NET_WM_FULLSCREEN_MONITORS); xfwm4 does that.
-// openbox gives a full-screen window one monitor only, and the keyboard only to a window
-// that is in the taskbar or a dialog.
-const Layout kOneUnderOpenbox{"OneUnderOpenbox", {{0, 0, 1280, 1024}}, 0, {"openbox"}};
 const QStringList kXfwm4 = {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
 const Layout kUnderXfwm4{"PrimaryOnTheRightUnderXfwm4", kPrimaryOnTheRight.monitors, 1, kXfwm4};
+// openbox gives a full-screen window one monitor only (it has no
+// _NET_WM_FULLSCREEN_MONITORS), and the keyboard to no window that skips the taskbar
+// but a dialog.
+const Layout kOneUnderOpenbox{"OneUnderOpenbox", {{0, 0, 1280, 1024}}, 0, {"openbox"}};
 
 std::string LayoutName(const testing::TestParamInfo<Layout>& i) { return i.param.what; }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, WineSaverOnMonitors,
-                         testing::Values(kSideBySide, kPrimaryOnTheRight, kUnderXfwm4, kOneUnderOpenbox), LayoutName);
+                         testing::Values(kSideBySide, kPrimaryOnTheRight, kUnderXfwm4, kOneUnderOpenbox),
+                         LayoutName);
 // Without a window manager, where the place asked for is the place shown.
 INSTANTIATE_TEST_SUITE_P(Layouts, WineDialogOnMonitors, testing::Values(kSideBySide, kPrimaryOnTheRight),
                          LayoutName);
