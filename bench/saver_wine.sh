@@ -79,14 +79,23 @@ round() {
   xdotool key space
   wait "$pid" || true
   read_frame_figures "$work/stats"
-  local n
+  local n rate per
   n=$(awk -v t0="$span0" -v t1="$span1" '$1 == "frame_at" && $2 >= t0 && $2 <= t1 {n++} END {print n + 0}' "$work/stats")
+  rate=$(echo "$n / ($span1 - $span0)" | bc -l)
+  per=$(echo "($cpu_ms + $extra_ms) / $n" | bc -l)
   printf '%-5s %6.1f frames/s  %6.3f ms CPU per frame (process %.0f ms, wineserver %.0f ms, X server %.0f ms over %s s; composition %.3f ms)\n' \
-    "$name" "$(echo "$n / ($span1 - $span0)" | bc -l)" "$(echo "($cpu_ms + $extra_ms) / $n" | bc -l)" \
+    "$name" "$rate" "$per" \
     "$cpu_ms" "$extra_ms" "$server_ms" "$secs" "$(echo "$(val compose_cpu_1) * 1000 / $(val composed_frames)" | bc -l)"
+  per_frame[$name]=$(echo "${per_frame[$name]:-0} + $per" | bc -l)
+  if [[ -z ${slowest[$name]:-} ]] || (( $(echo "$rate < ${slowest[$name]}" | bc) )); then slowest[$name]=$rate; fi
 }
+declare -A per_frame slowest
 
 for ((r = 1; r <= rounds; r++)); do
   round linux "$work/tessal"
   round wine wine "$scr"
 done
+# The goal, as ratios to the Linux saver of the same run: its frame rate, and at most 1.5
+# times its CPU per frame (the means over the rounds).
+printf 'wine/linux CPU per frame: %.2fx (goal 1.5x at most); slowest round: wine %.1f, linux %.1f frames/s\n' \
+  "$(echo "${per_frame[wine]} / ${per_frame[linux]}" | bc -l)" "${slowest[wine]}" "${slowest[linux]}"

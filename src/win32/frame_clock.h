@@ -30,4 +30,24 @@ class FrameClock {
   bool started_ = false;
 };
 
+// When the window's messages are next looked at while a frame is composed. Under Wine
+// each look is a round trip to the server, dearer than the column it follows, so the
+// looks come at most one `interval` apart: a key still ends the saver that soon.
+class MessageGate {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit MessageGate(Clock::duration interval) : interval_(interval) {}
+  // True when the last look is `interval` or more ago (or there was none).
+  bool Due(Clock::time_point now) const { return !looked_ || now - last_ >= interval_; }
+  void Looked(Clock::time_point now) {
+    looked_ = true;
+    last_ = now;
+  }
+
+ private:
+  Clock::duration interval_;
+  Clock::time_point last_{};
+  bool looked_ = false;
+};
+
 }  // namespace tessal::win32

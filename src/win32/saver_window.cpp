@@ -106,12 +106,19 @@ int SaverWindow::Run() {
 void SaverWindow::AfterFrame() {
   clock_->WaitForNextFrame([this] { Pump(); }, [this] { return running_; });
   if (!running_) return;
-  Present(GetDC(hwnd_));
+  // The class's own DC: the same one every frame, asked for once.
+  if (!dc_) dc_ = GetDC(hwnd_);
+  Present(dc_);
   stats_.FramePresented();
   Pump();
 }
 
+void SaverWindow::AfterColumn() {
+  if (gate_.Due(MessageGate::Clock::now())) Pump();
+}
+
 void SaverWindow::Pump() {
+  gate_.Looked(MessageGate::Clock::now());
   MSG m;
   while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
     if (m.message == WM_QUIT) {

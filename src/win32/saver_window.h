@@ -35,7 +35,7 @@ class SaverWindow final : private WaveHost, private SaverHost {
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   bool Running() const override { return running_; }
-  void AfterColumn() override { Pump(); }
+  void AfterColumn() override;
   void AfterFrame() override;
   void Pump();
   void Present(HDC dc);
@@ -50,9 +50,11 @@ class SaverWindow final : private WaveHost, private SaverHost {
   std::unique_ptr<DibPicture> master_, display_;
   WaterSet waters_;
   std::unique_ptr<FrameClock> clock_;
+  MessageGate gate_{std::chrono::milliseconds(1)};
   FrameStats stats_ = FrameStats::FromEnvironment();
   HWND owner_ = nullptr;  // hidden; keeps the window off the taskbar
   HWND hwnd_ = nullptr;
+  HDC dc_ = nullptr;
   bool running_ = false;
   int status_ = 0;
   // Last: its music adapter refers to music_.

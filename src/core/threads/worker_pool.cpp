@@ -14,17 +14,17 @@ void WorkerPool::AvoidCaller() {
 
 WorkerPool::~WorkerPool() {
   {
-    std::lock_guard lock(m_);
+    Hold hold(m_);
     quit_ = true;
   }
-  wake_.notify_all();
+  wake_.WakeAll();
   for (std::thread& t : threads_) t.join();
 }
 
 void WorkerPool::Start(std::vector<std::function<void()>> jobs) {
   if (jobs.empty()) return;
   {
-    std::lock_guard lock(m_);
+    Hold hold(m_);
     jobs_ = std::move(jobs);
     pending_ = jobs_.size();
     ++round_;
@@ -35,31 +35,31 @@ void WorkerPool::Start(std::vector<std::function<void()>> jobs) {
     threads_.emplace_back([this, i] { Work(i); });
   }
   AvoidCaller();
-  wake_.notify_all();
+  wake_.WakeAll();
 }
 
 void WorkerPool::Wait() {
-  std::unique_lock lock(m_);
-  done_.wait(lock, [this] { return pending_ == 0; });
+  Hold hold(m_);
+  done_.Wait(m_, [this] { return pending_ == 0; });
 }
 
 void WorkerPool::Work(size_t index) {
   size_t seen = 0;
-  std::unique_lock lock(m_);
+  Hold hold(m_);
   for (;;) {
-    wake_.wait(lock, [&] { return quit_ || round_ != seen; });
+    wake_.Wait(m_, [&] { return quit_ || round_ != seen; });
     if (quit_) return;
     seen = round_;
     if (index >= jobs_.size()) continue;
     std::function<void()> job = jobs_[index];
-    lock.unlock();
+    m_.Release();
     try {
       if (job) job();
     } catch (...) {
       // A job that fails leaves its water as it stood; the round still ends.
     }
-    lock.lock();
-    if (--pending_ == 0) done_.notify_all();
+    m_.Acquire();
+    if (--pending_ == 0) done_.WakeAll();
   }
 }
 

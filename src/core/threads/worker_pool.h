@@ -3,14 +3,13 @@
 // the monitors beyond the first are composed on them while the calling thread does its
 // own share. Qt-free.
 
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "core/threads/processor_affinity.h"
+#include "core/threads/thread_sync.h"
 
 namespace tessal {
 
@@ -33,8 +32,8 @@ class WorkerPool {
   // Keeps the workers off the caller's processor.
   void AvoidCaller();
 
-  std::mutex m_;
-  std::condition_variable wake_, done_;
+  Lock m_;
+  Condition wake_, done_;
   std::vector<std::function<void()>> jobs_;
   std::vector<std::thread> threads_;
   size_t round_ = 0;
