@@ -34,6 +34,7 @@ void SaverWindow::SetMusicTimer(int n, bool on) {
 
 SaverWindow::~SaverWindow() {
   if (hwnd_) DestroyWindow(hwnd_);
+  if (owner_) DestroyWindow(owner_);
 }
 
 int SaverWindow::Run() {
@@ -60,8 +61,12 @@ int SaverWindow::Run() {
   waters_.SetWaters(std::move(waters));
   waters_.SetFrame(display_->Pixels());
 
-  hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClass, kCaption, WS_POPUP, desktop_.x,
-                          desktop_.y, desktop_.width, desktop_.height, nullptr, nullptr, instance, this);
+  // No taskbar button through a hidden owner, not as a tool window: under Wine both skip
+  // the taskbar, but an owned popup is a dialog, which window managers such as openbox
+  // still give the keyboard; a tool window they pass over, and then no key ends the saver.
+  owner_ = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+  hwnd_ = CreateWindowExW(WS_EX_TOPMOST, kClass, kCaption, WS_POPUP, desktop_.x, desktop_.y, desktop_.width,
+                          desktop_.height, owner_, nullptr, instance, this);
   if (!hwnd_) return 1;
   running_ = true;
   ShowWindow(hwnd_, SW_SHOW);

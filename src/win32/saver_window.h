@@ -60,6 +60,7 @@ class SaverWindow final : private WaveHost, private SaverHost, private SaverTime
   std::unique_ptr<FrameClock> clock_;
   MessageGate gate_{std::chrono::milliseconds(1)};
   FrameStats stats_ = FrameStats::FromEnvironment();
+  HWND owner_ = nullptr;  // hidden; keeps the window off the taskbar
   HWND hwnd_ = nullptr;
   HDC dc_ = nullptr;
   bool running_ = false;
