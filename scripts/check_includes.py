@@ -78,9 +78,7 @@ OS_HEADER = re.compile(r"^(unistd|fcntl|dirent|pwd|grp|signal|iconv|pthread|sche
 OS_FREE = {"tessal_platform", "tessal_core"}
 # Core files that still call the system themselves, until they too move behind an
 # interface (take a file off once it no longer does).
-OS_PENDING = {
-    "src/core/settings/settings_file.cpp",  # FileExists
-}
+OS_PENDING = set()
 # The core's few system calls, one file for each system, chosen by CMake.
 OS_SIDE = ("src/core/posix/", "src/core/win32/")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)

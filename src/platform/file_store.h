@@ -1,6 +1,7 @@
 #pragma once
-// FileStore: the settings file on disk, read whole and written whole. The profile
-// functions keep the INI text; this is what they need of the file system.
+// FileStore: the settings file on disk, read whole and written whole (the profile
+// functions keep the INI text; this is what they need of the file system), and the
+// music file's one question.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -65,6 +66,9 @@ class FileStore {
   // written, else the reason, and the file keeps what it had.
   virtual int Write(const std::string& path, std::string_view bytes,
                     const std::optional<FileStamp>& was) = 0;
+  // Whether `path` opens for reading, as a player opens it, and is no folder. May block
+  // as long as the file system does.
+  virtual bool OpensAsFile(const std::string& path) = 0;
 };
 
 }  // namespace tessal

@@ -283,6 +283,16 @@ FileRead PosixFileStore::Read(const std::string& path, size_t limit) {
   return r;
 }
 
+bool PosixFileStore::OpensAsFile(const std::string& path) {
+  // A folder opens on Linux but is no file, and O_NONBLOCK keeps a FIFO from hanging.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return ok;
+}
+
 int PosixFileStore::Write(const std::string& path, std::string_view bytes,
                           const std::optional<FileStamp>& was) {
   if (path.empty()) return ENOENT;

@@ -18,6 +18,7 @@ class PosixFileStore final : public FileStore {
   // the superuser writes into no folder of another user. Owner group and mode stay.
   int Write(const std::string& path, std::string_view bytes,
             const std::optional<FileStamp>& was) override;
+  bool OpensAsFile(const std::string& path) override;
 
  private:
   std::set<std::string> tidied_;

@@ -11,40 +11,30 @@ constexpr wchar_t kCaption[] = L"Tessal_Main";
 // Timer1 watches an MP3, Timer2 the audio CD.
 constexpr UINT kTimer1Ms = 1000;
 constexpr UINT kTimer2Ms = 200;
-
-// The session's view of the window's music.
-class MusicAdapter final : public tessal::SaverMusic {
- public:
-  explicit MusicAdapter(win32::SaverMusic& music) : music_(music) {}
-  void MusicStart() override { music_.MusicStart(); }
-  bool KeyRule(int virtualKey) override { return music_.KeyRule(virtualKey); }
-  void Timer1Tick() override { music_.Timer1Tick(); }
-  void Timer2Tick() override { music_.Timer2Tick(); }
-  void MusicStop() override { music_.MusicStop(); }
-
- private:
-  win32::SaverMusic& music_;
-};
+// How long the end gives the music's stop and close on their thread.
+constexpr std::chrono::milliseconds kMusicEndWait{300};
 }  // namespace
 
-SaverWindow::SaverWindow(SystemParameters& system, SettingsRecord& settings, MediaControl& media,
+SaverWindow::SaverWindow(SystemParameters& system, SettingsRecord& settings, MusicThreadPlatform music,
                          bool saverMode)
-    : system_(system),
-      settings_(settings),
-      music_(settings, media,
-             [this](int n, bool on) {
-               if (!hwnd_) return;
-               if (on)
-                 SetTimer(hwnd_, static_cast<UINT_PTR>(n), n == 1 ? kTimer1Ms : kTimer2Ms, nullptr);
-               else
-                 KillTimer(hwnd_, static_cast<UINT_PTR>(n));
-             }),
-      saverMode_(saverMode) {
-  session_.SetMusic(std::make_unique<MusicAdapter>(music_));
+    : system_(system), settings_(settings), saverMode_(saverMode) {
+  auto wiring = MakeThreadedSaverMusic(settings_, *this, std::move(music));
+  music_ = wiring.get();
+  session_.SetMusic(std::move(wiring));
+}
+
+void SaverWindow::SetMusicTimer(int n, bool on) {
+  if (n == 2) timer2_ = on;
+  if (!hwnd_) return;
+  if (on)
+    SetTimer(hwnd_, static_cast<UINT_PTR>(n), n == 1 ? kTimer1Ms : kTimer2Ms, nullptr);
+  else
+    KillTimer(hwnd_, static_cast<UINT_PTR>(n));
 }
 
 SaverWindow::~SaverWindow() {
   if (hwnd_) DestroyWindow(hwnd_);
+  if (owner_) DestroyWindow(owner_);
 }
 
 int SaverWindow::Run() {
@@ -71,8 +61,12 @@ int SaverWindow::Run() {
   waters_.SetWaters(std::move(waters));
   waters_.SetFrame(display_->Pixels());
 
-  hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClass, kCaption, WS_POPUP, desktop_.x,
-                          desktop_.y, desktop_.width, desktop_.height, nullptr, nullptr, instance, this);
+  // No taskbar button through a hidden owner, not as a tool window: under Wine both skip
+  // the taskbar, but an owned popup is a dialog, which window managers such as openbox
+  // still give the keyboard; a tool window they pass over, and then no key ends the saver.
+  owner_ = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+  hwnd_ = CreateWindowExW(WS_EX_TOPMOST, kClass, kCaption, WS_POPUP, desktop_.x, desktop_.y, desktop_.width,
+                          desktop_.height, owner_, nullptr, instance, this);
   if (!hwnd_) return 1;
   running_ = true;
   ShowWindow(hwnd_, SW_SHOW);
@@ -94,6 +88,7 @@ int SaverWindow::Run() {
     waters_.CountStats(stats_.On());
     waters_.Run(*this);
   }
+  GiveScreenBack(kMusicEndWait);
   stats_.Write(&waters_.Stats());
   return status_;
 }
@@ -130,6 +125,19 @@ void SaverWindow::Present(HDC dc) {
   const ConstPixelView p = display.Pixels();
   SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(p.width), static_cast<DWORD>(p.height), 0, 0, 0,
                     static_cast<UINT>(p.height), p.pixels, &display.Info(), DIB_RGB_COLORS);
+}
+
+void SaverWindow::GiveScreenBack(std::chrono::milliseconds musicWait) {
+  if (!hwnd_) return;
+  // One pixel small at once: hiding a full-screen window (or moving it off the screen)
+  // waits for the window manager, two seconds when there is none.
+  SetWindowPos(hwnd_, nullptr, desktop_.x, desktop_.y, 1, 1, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  MSG m;
+  PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);  // the new size reaches the X server now
+  // The music's stop and close get a moment on their thread. One held by a file system
+  // that does not answer keeps the process, and under Wine its X window, until the call
+  // returns: the window is hidden before the process ends.
+  if (!music_->Settled(musicWait)) ShowWindow(hwnd_, SW_HIDE);
 }
 
 void SaverWindow::EndProcess(int status) {
@@ -178,6 +186,7 @@ LRESULT SaverWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       return 1;
     case WM_CLOSE:
       // A close request from outside ends the process at once, as on the other systems.
+      GiveScreenBack(std::chrono::milliseconds(0));
       stats_.Write(&waters_.Stats());
       ExitProcess(0);
     default:

@@ -126,6 +126,16 @@ FileRead Win32FileStore::Read(const std::string& path, size_t limit) {
   return r;
 }
 
+bool Win32FileStore::OpensAsFile(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) return false;
+  Handle f{CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+  FileStamp stamp;
+  bool folder = false;
+  return f.Open() && StampOf(f.h, stamp, folder) && !folder;
+}
+
 int Win32FileStore::Write(const std::string& path, std::string_view bytes, const std::optional<FileStamp>& was) {
   const std::wstring wide = Wide(path);
   FileStamp now;

@@ -12,6 +12,7 @@ class Win32FileStore final : public FileStore {
  public:
   FileRead Read(const std::string& path, size_t limit) override;
   int Write(const std::string& path, std::string_view bytes, const std::optional<FileStamp>& was) override;
+  bool OpensAsFile(const std::string& path) override;
 };
 
 // The errno value a Windows error stands for (EIO for the rest).

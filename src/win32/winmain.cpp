@@ -29,8 +29,10 @@ class Win32Modes final : public ModeWindows {
     });
   }
   void LoadSaver() override {
-    Win32MediaControl media;
-    SaverWindow saver(system_, b_.Settings(), media,
+    // The media commands run on the music thread, which opens and closes winmm's devices.
+    SaverWindow saver(system_, b_.Settings(),
+                      {[] { return std::unique_ptr<MediaControl>(std::make_unique<Win32MediaControl>()); },
+                       std::make_shared<Win32FileStore>(), b_.Platform().process.PathSeparator()},
                       ModeLetter(b_.Platform().process.ArgumentText()) == "S");
     // The end is at once: destroying a full-screen topmost window first costs Wine two
     // seconds of waiting for the X server before the screen is given back.

@@ -164,6 +164,20 @@ unsigned long WaitForWindowOf(qint64 pid, const QString& caption, int ms) {
   return id;
 }
 
+QRect WindowGeometry(unsigned long id) {
+  const QString out = QString::fromLatin1(Xdo({"getwindowgeometry", "--shell", QString::number(id)}));
+  const auto get = [&](const char* key) {
+    const auto m = QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(out);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+  };
+  return QRect(get("X"), get("Y"), get("WIDTH"), get("HEIGHT"));
+}
+
+bool WaitForWindowManager(int ms) {
+  return WaitUntil([] { return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
+                   ms);
+}
+
 bool WaitForFocus(unsigned long id, int ms) {
   return WaitUntil([&] { return Xdo({"getwindowfocus", "-f"}).trimmed().toULong() == id; }, ms);
 }

@@ -4,6 +4,7 @@
 
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
@@ -101,12 +102,17 @@ unsigned long WaitForWindow(const QString& caption, int ms);
 // The same, for a window of this process only (its _NET_WM_PID): a window of an
 // earlier run that the server has not yet taken away is not it.
 unsigned long WaitForWindowOf(qint64 pid, const QString& caption, int ms);
+// A window's rectangle on the screen (xdotool's; under a window manager its frame's corner).
+QRect WindowGeometry(unsigned long id);
 // Waits until the X input focus is on this window; false on time-out.
 bool WaitForFocus(unsigned long id, int ms);
 // Waits until no viewable window has this exact title; false on time-out.
 bool WaitForWindowGone(const QString& caption, int ms);
 // Waits until the window is viewable (mapped, and its parents too); false on time-out.
 bool WaitForViewable(unsigned long id, int ms);
+
+// Waits until a window manager has named its check window on the root; false on time-out.
+bool WaitForWindowManager(int ms);
 
 // Asks `done` every 20 ms until it says yes (true) or `ms` have gone (false).
 bool WaitUntil(const std::function<bool()>& done, int ms);

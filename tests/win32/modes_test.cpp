@@ -105,11 +105,12 @@ TEST(Preview, ItsChildTakesTheHostsClientSizeAndEndsWithTheHost) {
   ASSERT_TRUE(PumpUntil([&] { return (child = FindWindowExW(host, nullptr, L"Tessal_R", nullptr)) != nullptr; },
                         20000))
       << "no preview window appeared in the host";
+  // The child is made first and shown after: wait for it to show rather than race it.
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(child) != FALSE; }, 10000)) << "the preview never showed";
   RECT r{};
   GetClientRect(child, &r);
   EXPECT_EQ(r.right - r.left, 152);
   EXPECT_EQ(r.bottom - r.top, 112);
-  EXPECT_TRUE(IsWindowVisible(child));
   Pump(300);
   EXPECT_EQ(scr.WaitExit(0), -1) << "the preview ended while its host lives";
   DestroyWindow(host);

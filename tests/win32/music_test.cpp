@@ -13,21 +13,12 @@
 #include "core/music/background_music.h"
 #include "core/text/cp932.h"
 #include "win32/media_control.h"
+#include "wine_path.h"
 
 namespace tessal::win32 {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A Unix path from the environment as Wine reaches it (drive Z:).
-std::string WinePath(const char* variable) {
-  const char* p = std::getenv(variable);
-  std::string s = p ? p : "";
-  if (!s.empty() && s[0] == '/') s = "Z:" + s;
-  for (char& c : s)
-    if (c == '/') c = '\\';
-  return s;
-}
 
 template <typename F>
 bool Within(int ms, F done) {

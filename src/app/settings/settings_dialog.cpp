@@ -41,6 +41,7 @@
 #include "pictures.h"
 #include "platform/file_chooser.h"
 #include "platform/shell_open.h"
+#include "posix/posix_file_store.h"
 #include "core/dialog/dialog_logic.h"
 #include "core/pixels/palette_picture.h"
 #include "x11/window_hints.h"
@@ -377,7 +378,8 @@ void TessalP::CheckMusicFileLater() {
   // The thread holds only the answer: left waiting, it outlives the dialog harmlessly.
   auto answer = std::make_shared<std::atomic<int>>(-1);
   std::thread([answer, path, separator = b_.Platform().process.PathSeparator()] {
-    *answer = TessalB::FileExistsWith(path, separator) ? 1 : 0;
+    PosixFileStore files;
+    *answer = TessalB::FileExistsWith(files, path, separator) ? 1 : 0;
   }).detach();
   auto* poll = new QTimer(this);
   poll->setInterval(20);

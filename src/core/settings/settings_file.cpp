@@ -1,9 +1,5 @@
 #include "core/settings/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -74,24 +70,16 @@ void TessalB::ForgetMusicFile(SettingsRecord& s) {
   if (s.Music() == MusicKind::File) s.SetMusic(MusicKind::None);
 }
 
-bool TessalB::CheckMusicFileWith(SettingsRecord& s, char separator) {
-  if (!s.BgmFile.empty() && FileExistsWith(s.BgmFile, separator)) return true;
+bool TessalB::CheckMusicFileWith(FileStore& files, SettingsRecord& s, char separator) {
+  if (!s.BgmFile.empty() && FileExistsWith(files, s.BgmFile, separator)) return true;
   ForgetMusicFile(s);
   return false;
 }
 
-bool TessalB::FileExistsWith(std::string_view path, char separator) {
+bool TessalB::FileExistsWith(FileStore& files, std::string_view path, char separator) {
   std::string p(path);
   if (!p.empty() && (p.back() == '\\' || p.back() == separator)) p.pop_back();
-  if (p.empty()) return false;
-  // Opened for reading as the player will open it; a folder opens on Linux but is no
-  // file, and O_NONBLOCK keeps a FIFO from hanging the test.
-  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  const bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  ::close(fd);
-  return ok;
+  return !p.empty() && files.OpensAsFile(p);
 }
 
 std::string TessalB::ReadLayered(std::string_view section, std::string_view key, size_t size,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cursor.h"
+#include "platform/file_store.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/instance_lock.h"
@@ -41,23 +42,17 @@ class TessalB {
 
   // Reads the four settings. The music file itself is not looked at here: a file system
   // that never answers (a server gone, a sleeping disk) would hold the window that
-  // follows. Whoever uses the file runs FileExists where nothing waits for it, and
+  // follows. Whoever uses the file runs FileExistsWith where nothing waits for it, and
   // ForgetMusicFile when it is missing.
   void LoadSettings();
-  // May block as long as the file system does. The static forms need no TessalB, so a
-  // thread left waiting on a file system holds nothing that goes at the end.
-  bool FileExists(std::string_view path) const {
-    return FileExistsWith(path, p_.process.PathSeparator());
-  }
-  static bool FileExistsWith(std::string_view path, char separator);
+  // May block as long as the file system does. Static, so a thread left waiting on a
+  // file system holds nothing of TessalB that goes at the end.
+  static bool FileExistsWith(FileStore& files, std::string_view path, char separator);
   // The settings as they stand when the music file does not exist: no file, and no
   // file music.
   static void ForgetMusicFile(SettingsRecord& s);
-  // Both: false when the file was forgotten. Blocks as FileExists does.
-  bool CheckMusicFile(SettingsRecord& s) const {
-    return CheckMusicFileWith(s, p_.process.PathSeparator());
-  }
-  static bool CheckMusicFileWith(SettingsRecord& s, char separator);
+  // Both: false when the file was forgotten. Blocks as FileExistsWith does.
+  static bool CheckMusicFileWith(FileStore& files, SettingsRecord& s, char separator);
   // Keys missing from the file are read from the process's defaults file, if any.
   std::string GetIniString(std::string_view section, std::string_view key, std::string_view path);
   // 0 when written, else the errno of the failure (the file then keeps what it had).

@@ -21,6 +21,7 @@
 
 #include "core/text/cp932.h"
 #include "support/e2e.h"
+#include "support/hanging_mount.h"
 #include "support/xcb_client.h"
 
 namespace tessal {
@@ -105,47 +106,6 @@ bool WindowGone(XClient& x, uint32_t window) { return MapState(x, window) == 255
 // A key goes to the saver once it holds the keyboard.
 bool SaverHoldsKeyboard(XClient& x) {
   return WaitFor([&] { return x.TryGrabKeyboard() == XCB_GRAB_STATUS_ALREADY_GRABBED; }, 10000);
-}
-
-// A FUSE file system of one file whose chosen call never answers until Release().
-class HangingMount {
- public:
-  HangingMount(const QString& content, const QString& name, const QString& hang) {
-    mount_ = dir_.path() + "/mnt";
-    release_ = dir_.path() + "/release";
-    QDir().mkpath(mount_);
-    p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p_.start("/usr/bin/python3", {SourcePath("tests/e2e/media/hanging_fs.py"), mount_, content,
-                                  name, hang, release_});
-    p_.waitForStarted(5000);
-    // Mounted once the kernel lists it (a stat of the file could be what hangs).
-    mounted_ = WaitFor([&] {
-      QFile m("/proc/self/mounts");
-      return m.open(QIODevice::ReadOnly) && m.readAll().contains(" " + mount_.toUtf8() + " fuse");
-    }, 10000);
-    path_ = mount_ + "/" + name;
-  }
-  ~HangingMount() {
-    Release();
-    Run("fusermount", {"-u", "-z", mount_}, 10000);
-    p_.waitForFinished(5000);
-    if (p_.state() != QProcess::NotRunning) p_.kill(), p_.waitForFinished(5000);
-  }
-  bool Mounted() const { return mounted_; }
-  QString Path() const { return path_; }
-  // Some call on the file has reached the hang.
-  bool Reached() const { return QFileInfo::exists(release_ + ".reached"); }
-  void Release() { WriteFile(release_, {}); }
-
- private:
-  QTemporaryDir dir_;
-  QProcess p_;
-  QString mount_, release_, path_;
-  bool mounted_ = false;
-};
-
-bool FuseUsable() {
-  return QFileInfo::exists("/dev/fuse") && QFileInfo::exists("/usr/lib/python3/dist-packages/fusepy.py");
 }
 
 struct MusicHoldsNothing : ::testing::Test {

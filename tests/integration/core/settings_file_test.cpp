@@ -48,7 +48,7 @@ TEST(SettingsFile, TheWindowsExampleReadsBackWithItsValues) {
   EXPECT_EQ(f.b.Settings().BgmKind, 1);
   EXPECT_EQ(f.b.Settings().BgmRepeat, 3);
   EXPECT_EQ(f.b.Settings().BgmFile, "C:\\Music\\wave.mp3");  // looked at where it plays
-  f.b.CheckMusicFile(f.b.Settings());
+  TessalB::CheckMusicFileWith(f.files, f.b.Settings(), '/');
   EXPECT_EQ(f.b.Settings().BgmFile, "");  // no such file here
 }
 

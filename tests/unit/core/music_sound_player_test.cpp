@@ -6,7 +6,7 @@
 #include "doubles/recording_timers.h"
 #include "doubles/scripted_media.h"
 #include "core/music/background_music.h"
-#include "app/saver/saver_music.h"
+#include "core/music/saver_music_wiring.h"
 
 namespace tessal {
 namespace {
@@ -110,7 +110,7 @@ struct Wiring : ::testing::Test {
   SettingsRecord settings;
   ScriptedMedia media;
   RecordingTimers timers;
-  std::unique_ptr<SaverMusic> music = MakeSaverMusicOn(settings, timers, media);
+  std::unique_ptr<SaverMusic> music = MakeDirectSaverMusic(settings, timers, media);
 };
 
 TEST_F(Wiring, FileEndingChoosesThePlayerAndTimer) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "doubles/startup_fixture.h"
+#include "posix/posix_file_store.h"
 
 namespace tessal::test {
 namespace {
@@ -51,7 +52,8 @@ TEST_P(LoadSettingsTable, GivesTheStatedRecord) {
   f.b.LoadSettings();
   // The load keeps the name as it is; the file is looked at where the music starts.
   EXPECT_EQ(f.b.Settings().BgmFile, c.bgmFile ? path : "");
-  f.b.CheckMusicFile(f.b.Settings());
+  PosixFileStore files;
+  TessalB::CheckMusicFileWith(files, f.b.Settings(), '/');
 
   const SettingsRecord& s = f.b.Settings();
   EXPECT_EQ(s.MaxSwell, c.expected.maxSwell);
@@ -118,8 +120,8 @@ TEST(FileExists, IsTrueOnlyForAFileThatOpens) {
       {d, false},             {d + "/", false},       {d + "\\", false},
       {d + "/b.wav", false},  {"", false},            {"\\", false},
   };
-  StartupFixture f;
-  for (const auto& [path, exists] : cases) EXPECT_EQ(f.b.FileExists(path), exists) << path;
+  PosixFileStore files;
+  for (const auto& [path, exists] : cases) EXPECT_EQ(TessalB::FileExistsWith(files, path, '/'), exists) << path;
 }
 
 TEST(GetIniString, ConvertsAtTheCallAndCutsAtNulAnd255Bytes) {

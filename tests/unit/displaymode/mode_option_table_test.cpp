@@ -130,7 +130,11 @@ TEST(ModeOptionTable, TheManPageListsEachOptionTwice) {
     for (int j = i + 2; j < lines.size() && !lines[j].startsWith(".TP") &&
                         !lines[j].startsWith(".PP") && !lines[j].startsWith(".SH");
          ++j)
-      body[heading] += " " + Plain(lines[j]);
+    {
+      // Two appends, not " " + text: GCC 12 at -O3 sees a false overlap in the latter.
+      body[heading] += ' ';
+      body[heading] += Plain(lines[j]);
+    }
   }
   EXPECT_EQ(entries, TableSpelled());
   for (const ModeOption& o : ModeOptionTable()) {

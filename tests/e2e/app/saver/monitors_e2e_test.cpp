@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QRegularExpression>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/monitor_survey.h"
 #include "support/own_display.h"
 #include "support/ring_survey.h"
 
@@ -44,69 +43,6 @@ bool SetMonitors(const std::vector<QRect>& monitors) {
   return ok;
 }
 
-QRect WindowGeometry(unsigned long id) {
-  const QString out = QString::fromLatin1(Xdo({"getwindowgeometry", "--shell", QString::number(id)}));
-  const auto get = [&](const char* key) {
-    const auto m = QRegularExpression(QString("%1=(-?\\d+)").arg(key)).match(out);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-  };
-  return QRect(get("X"), get("Y"), get("WIDTH"), get("HEIGHT"));
-}
-
-// Of the pixels on `area`, how many came from somewhere else in it, and how many from
-// outside it (never: no block reaches across a monitor's edge).
-struct Sources {
-  int64_t moved = 0, foreign = 0;
-};
-Sources SourcesOn(const QImage& shot, const QRect& area) {
-  Sources s;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const QPoint from = CodedPosition(row[x]);
-      if (!area.contains(from)) ++s.foreign;
-      else if (from != QPoint(x, y)) ++s.moved;
-    }
-  }
-  return s;
-}
-
-// Screenshots until every monitor shows moved pixels (the rings are running there).
-QImage MovingShot(const std::vector<QRect>& monitors) {
-  QImage shot;
-  QElapsedTimer t;
-  t.start();
-  for (;;) {
-    shot = GrabRoot();
-    bool all = !shot.isNull();
-    for (const QRect& m : monitors) all = all && SourcesOn(shot, m).moved > m.width() * m.height() / 50;
-    if (all || t.elapsed() > 15000) return shot;
-    SleepMs(300);
-  }
-}
-
-// Rings round the monitor's own centre: the best of a few shots (one may catch two frames).
-RingSurvey BestSurvey(const QRect& area) {
-  RingSurvey best;
-  for (int i = 0; i < 4; ++i) {
-    const RingSurvey r = Survey(GrabRoot(), area);
-    if (r.byDistance > best.byDistance) best = r;
-  }
-  return best;
-}
-
-void ExpectRings(const QRect& m) {
-  const RingSurvey r = BestSurvey(m);
-  SCOPED_TRACE(testing::Message() << "monitor " << m.x() << "," << m.y() << " " << m.width() << "x"
-                                  << m.height() << ": diagonal " << r.diagonal << ", by distance "
-                                  << r.byDistance << ", quarters " << r.quadrantsAgree);
-  EXPECT_GT(r.diagonal, 0.98);
-  EXPECT_GT(r.byDistance, 0.9);
-  EXPECT_GT(r.quadrantsAgree, 0.8);
-  EXPECT_GT(r.up, 0.05);
-  EXPECT_GT(r.down, 0.05);
-}
-
 class MonitorsE2E : public testing::TestWithParam<Layout> {};
 
 std::string LayoutName(const testing::TestParamInfo<Layout>& p) { return p.param.what; }
@@ -122,11 +58,7 @@ TEST_P(MonitorsE2E, EachMonitorItsOwnRingsAndTheLayoutFollowedWhileRunning) {
   std::unique_ptr<Child> wm;
   if (layout.windowManager) {
     wm = std::make_unique<Child>("openbox", QStringList{});
-    // Ready once its check window names itself on the root.
-    const auto ready = [] {
-      return e2e::Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-    };
-    ASSERT_TRUE(WaitUntil(ready, 20000)) << "openbox did not start: " << wm->StdErr().toStdString();
+    ASSERT_TRUE(WaitForWindowManager(20000)) << "openbox did not start: " << wm->StdErr().toStdString();
   }
   const QImage root = GrabRoot();
   ASSERT_FALSE(root.isNull());

@@ -5,13 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
-#include <QtCore/QStandardPaths>
-#include <QtCore/QTemporaryDir>
 
-#include <unistd.h>
 #ifdef TESSAL_HAVE_XCB_SCREENSAVER
 #include <xcb/screensaver.h>
 #endif
@@ -24,6 +20,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/dummy_xorg.h"
 #include "support/e2e.h"
 #include "support/own_display.h"
 #include "support/xcb_client.h"
@@ -166,74 +163,6 @@ INSTANTIATE_TEST_SUITE_P(
     SessionName);
 
 #ifdef TESSAL_HAVE_XCB_SCREENSAVER
-// Xorg with the dummy video driver on a display of its own, made $DISPLAY while it lives.
-// Only root may start it here.
-class DummyXorg {
- public:
-  DummyXorg() {
-    if (::geteuid() != 0 || QStandardPaths::findExecutable("Xorg").isEmpty()) return;
-    QFile conf(dir_.path() + "/xorg.conf");
-    if (!conf.open(QIODevice::WriteOnly)) return;
-    conf.write(R"(Section "ServerFlags"
-  Option "AutoAddDevices" "false"
-  Option "DontVTSwitch" "true"
-EndSection
-Section "Device"
-  Identifier "dummy"
-  Driver "dummy"
-  VideoRam 16384
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0-1000.0
-  VertRefresh 5.0-200.0
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "dummy"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Virtual 1024 768
-  EndSubSection
-EndSection
-)");
-    conf.close();
-    previous_ = qgetenv("DISPLAY");
-    // -displayfd 1: the number it took comes on standard output once it listens.
-    server_.start("Xorg", {"-displayfd", "1", "-config", conf.fileName(), "-configdir",
-                           dir_.path() + "/none", "-logfile", dir_.path() + "/Xorg.log",
-                           "-noreset", "-nolisten", "tcp", "-keeptty", "-novtswitch"});
-    if (!server_.waitForStarted(5000)) return;
-    QByteArray out;
-    QElapsedTimer t;
-    t.start();
-    while (!out.contains('\n') && t.elapsed() < 20000 && server_.state() == QProcess::Running) {
-      server_.waitForReadyRead(200);
-      out += server_.readAllStandardOutput();
-    }
-    if (out.trimmed().isEmpty()) return;
-    name_ = ":" + QString::fromLatin1(out.trimmed());
-    qputenv("DISPLAY", name_.toLatin1());
-  }
-  ~DummyXorg() {
-    if (!name_.isEmpty()) qputenv("DISPLAY", previous_);
-    if (server_.state() != QProcess::NotRunning) {
-      server_.terminate();
-      if (!server_.waitForFinished(5000)) server_.kill();
-      server_.waitForFinished(2000);
-    }
-  }
-  bool Ok() const { return !name_.isEmpty(); }
-
- private:
-  QTemporaryDir dir_;
-  QProcess server_;
-  QString name_;
-  QByteArray previous_;
-};
-
 // The state of the server's own screen saver (XCB_SCREENSAVER_STATE_...), 255 unknown.
 uint8_t ServerSaverState(XClient& x) {
   const auto r = XcbAsk(xcb_screensaver_query_info_reply, x.C(),
