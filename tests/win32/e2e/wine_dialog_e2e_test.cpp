@@ -449,8 +449,9 @@ TEST_P(WineDialogKeysE2E, TheKeyboardAloneSavesWhatTheLinuxDialogSaves) {
 // stays on 設定), Escape closes it, and the keys go on from 設定 (Tab twice to the marks,
 // Down to 無し, Return). Under a window manager only: without one, Wine hands
 // the X focus back to nobody (a Wine window takes it only from a window manager).
-TEST_P(WineDialogKeysE2E, TheKeyboardIsTheDialogsAgainAfterTheFileChooser) {
-  if (!GetParam()) GTEST_SKIP() << "Wine gives the X focus back only through a window manager";
+class WineDialogManagedKeysE2E : public WineDialogKeysE2E {};
+
+TEST_P(WineDialogManagedKeysE2E, TheKeyboardIsTheDialogsAgainAfterTheFileChooser) {
   const QString chooser = QString::fromUtf8("ﾌｧｲﾙを開く");
   WriteIni(Dialog::kWine, Ini("", " 1", " 3"));
   Dialog d(Dialog::kWine, Dir(Dialog::kWine));
@@ -477,6 +478,7 @@ TEST_P(WineDialogKeysE2E, TheKeyboardIsTheDialogsAgainAfterTheFileChooser) {
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WineDialogKeysE2E, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "openbox" : "none"; });
+INSTANTIATE_TEST_SUITE_P(Openbox, WineDialogManagedKeysE2E, ::testing::Values(true));
 
 // A mark's picture or its caption, pressed with any mouse button, chooses its music, as
 // on the Linux dialog (the file then saved with Alt+S).
